@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace cifre {
+
+// What one read brought: some bytes, or none at the end of the input or on a failure.
+struct ReadResult {
+  std::size_t bytes = 0;
+  int error = 0;  // errno-style code; 0 with no bytes means the input has ended
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Fills the front of `buffer` with whatever is available, waiting only while nothing is.
+  virtual ReadResult read(std::span<char> buffer) = 0;
+};
+
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  // Writes all of `bytes`; returns 0, or the errno-style code of the failure.
+  virtual int write(std::span<const char> bytes) = 0;
+};
+
+}  // namespace cifre

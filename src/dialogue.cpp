@@ -1,0 +1,168 @@
+#include "dialogue.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "entry_reader.hpp"
+#include "output_buffer.hpp"
+
+namespace cifre {
+namespace {
+
+// Input that first sends out everything written so far, because a read may wait for the user.
+class TiedInput final : public InputSource {
+ public:
+  TiedInput(InputSource& input, OutputBuffer& output) : input_(input), output_(output) {}
+
+  ReadResult read(std::span<char> buffer) override {
+    // Once nobody can see the dialogue there is no point in reading on.
+    if (!output_.flush()) return {};
+    return input_.read(buffer);
+  }
+
+ private:
+  InputSource& input_;
+  OutputBuffer& output_;
+};
+
+// One line for standard error. It is built in place, without allocating, because it must still
+// work when memory has run out; anything past its capacity is cut off.
+class MessageLine {
+ public:
+  MessageLine& operator<<(std::string_view text) {
+    const std::size_t kept = std::min(text.size(), capacity - size_);
+    std::copy_n(text.data(), kept, bytes_.data() + size_);
+    size_ += kept;
+    return *this;
+  }
+
+  MessageLine& operator<<(std::size_t number) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  }
+
+  // The word between double quotes, with every byte that is not printable ASCII written as \xHH,
+  // so that a message never carries terminal control sequences.
+  MessageLine& operator<<(const WordExcerpt& word) {
+    static constexpr std::string_view hex_digits = "0123456789abcdef";
+    *this << "\"";
+    for (const char byte : word.text()) {
+      const auto code = static_cast<unsigned char>(byte);
+      if (byte == '"' || byte == '\\') {
+        *this << "\\" << std::string_view(&byte, 1);
+      } else if (code >= 0x20 && code < 0x7f) {
+        *this << std::string_view(&byte, 1);
+      } else {
+        const std::array<char, 4> escape = {'\\', 'x', hex_digits[code >> 4U],
+                                            hex_digits[code & 0xfU]};
+        *this << std::string_view(escape.data(), escape.size());
+      }
+    }
+    return *this << (word.cut() ? "...\"" : "\"");
+  }
+
+  [[nodiscard]] std::span<const char> finished() {
+    bytes_[size_] = '\n';
+    return {bytes_.data(), size_ + 1};
+  }
+
+ private:
+  static constexpr std::size_t capacity = 511;  // one byte stays free for the line end
+
+  std::array<char, capacity + 1> bytes_{};
+  std::size_t size_ = 0;
+};
+
+class Dialogue {
+ public:
+  Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics)
+      : output_(output),
+        tied_input_(input, output_),
+        reader_(tied_input_),
+        diagnostics_(diagnostics) {}
+
+  int run() {
+    collect_entries();
+    if (output_.error() == 0) display();
+    if (output_.error() != 0) {
+      report(MessageLine() << "cifre: errore di scrittura: " << std::strerror(output_.error()));
+    }
+    return status_;
+  }
+
+ private:
+  void collect_entries() {
+    std::string_view prompt = first_prompt;
+    for (;;) {
+      output_.write(prompt);
+      const Entry entry = reader_.next();
+      if (output_.error() != 0) return;
+      switch (entry.kind) {
+        case Entry::Kind::value:
+          if (entry.value == end_marker || !store(entry.value)) return;
+          prompt = next_prompt;
+          break;
+        case Entry::Kind::end_of_input:
+          return;
+        case Entry::Kind::read_error:
+          report(MessageLine() << "cifre: errore di lettura: "
+                               << std::strerror(reader_.read_error()));
+          return;
+        case Entry::Kind::not_an_integer:
+          report(MessageLine() << "Valore non valido: " << reader_.rejected_word()
+                               << " (serve un numero intero)");
+          break;
+        case Entry::Kind::out_of_range:
+          report(MessageLine() << "Valore fuori intervallo: " << reader_.rejected_word()
+                               << " (ammessi da -2147483648 a 2147483647)");
+          break;
+      }
+    }
+  }
+
+  bool store(std::int32_t value) {
+    try {
+      entered_values_.push_back(value);
+      return true;
+    } catch (const std::bad_alloc&) {
+      report(MessageLine() << "cifre: memoria esaurita dopo " << entered_values_.size()
+                           << " valori: l'inserimento finisce qui");
+      return false;
+    }
+  }
+
+  void display() {
+    output_.write("3.");
+    for (const std::int32_t value : entered_values_) output_.write_integer(value);
+    output_.write("\n");
+    output_.flush();
+  }
+
+  void report(MessageLine& line) {
+    // Standard output goes first, so that a shared terminal shows both in the order written.
+    output_.flush();
+    diagnostics_.write(line.finished());
+    status_ = exit_failure;
+  }
+
+  OutputBuffer output_;
+  TiedInput tied_input_;
+  EntryReader reader_;
+  OutputSink& diagnostics_;
+  std::vector<std::int32_t> entered_values_;
+  int status_ = exit_success;
+};
+
+}  // namespace
+
+int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics) {
+  return Dialogue(input, output, diagnostics).run();
+}
+
+}  // namespace cifre

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "byte_streams.hpp"
+
+namespace cifre {
+
+inline constexpr std::string_view first_prompt = "Prima cifra dopo la virgola (-1=fine): ";
+inline constexpr std::string_view next_prompt = "Altra cifra (-1=fine): ";
+inline constexpr std::int32_t end_marker = -1;
+
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 1;
+
+// Asks for the digits after "3." one entry at a time until -1 or the end of the input, then
+// writes the number on one line. Returns the exit status: exit_failure once anything had to be
+// reported on `diagnostics` (a refused word, a failed read or write, memory running out).
+//
+// Whenever the dialogue is about to wait for input, all it has written is out of `output` first,
+// so an interactive user always sees the prompt; input that is already at hand is read without
+// flushing before every entry.
+int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics);
+
+}  // namespace cifre

@@ -1,0 +1,166 @@
+#include "dialogue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "test_streams.hpp"
+
+namespace cifre {
+namespace {
+
+using testing::EndlessInput;
+using testing::RecordingOutput;
+using testing::ScriptedInput;
+
+const std::string first(first_prompt);
+
+std::string next(int count = 1) {
+  std::string prompts;
+  for (int i = 0; i < count; ++i) prompts += next_prompt;
+  return prompts;
+}
+
+std::string invalid(const std::string& quoted) {
+  return "Valore non valido: " + quoted + " (serve un numero intero)\n";
+}
+
+std::string out_of_range(const std::string& quoted) {
+  return "Valore fuori intervallo: " + quoted + " (ammessi da -2147483648 a 2147483647)\n";
+}
+
+std::string failure(const char* what, int error) {
+  return std::string("cifre: errore di ") + what + ": " + std::strerror(error) + "\n";
+}
+
+struct DialogueCase {
+  const char* name;
+  std::string input;
+  std::string output;       // all of standard output
+  std::string diagnostics;  // all of standard error
+  int status;
+  int read_error = 0;  // the input fails with this once its text is used up
+
+  friend void PrintTo(const DialogueCase& printed, std::ostream* stream) {
+    *stream << printed.name;
+  }
+};
+
+class DialogueTest : public ::testing::TestWithParam<DialogueCase> {};
+
+// Each case is run with the input arriving in pieces of several sizes: one byte at a time is what
+// a fast typist produces, one piece for all is a redirected file.
+TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
+  const DialogueCase& expected = GetParam();
+  for (const std::size_t piece_size :
+       {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{1} << 20}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece_size));
+    RecordingOutput output;
+    RecordingOutput diagnostics;
+    ScriptedInput input(expected.input, piece_size, expected.read_error, &output);
+
+    EXPECT_EQ(run_dialogue(input, output, diagnostics), expected.status);
+    EXPECT_EQ(output.text, expected.output);
+    EXPECT_EQ(diagnostics.text, expected.diagnostics);
+
+    // Whenever the dialogue waited, the user saw all it had said so far, ending with a prompt.
+    ASSERT_FALSE(input.output_at_reads.empty());
+    for (const std::string& shown : input.output_at_reads) {
+      EXPECT_TRUE(expected.output.starts_with(shown)) << shown;
+      EXPECT_TRUE(shown.ends_with(first_prompt) || shown.ends_with(next_prompt)) << shown;
+    }
+  }
+}
+
+const DialogueCase dialogue_cases[] = {
+    {"MinusOneFirst", "-1\n", first + "3.\n", "", 0},
+    {"SeveralOnOneLine", "1 2 5 -1\n", first + next(3) + "3.125\n", "", 0},
+    {"OnePerLine", "2\n6\n-1\n", first + next(2) + "3.26\n", "", 0},
+    {"WholeValuesArePrintedWhole", "26\n-1\n", first + next() + "3.26\n", "", 0},
+    {"NegativeValue", "-7\n-1\n", first + next() + "3.-7\n", "", 0},
+    {"SignAndLeadingZero", "+04\n-1\n", first + next() + "3.4\n", "", 0},
+    {"MinusZeroOneEnds", "5 -01 7\n", first + next() + "3.5\n", "", 0},
+    {"Bounds", "-2147483648 2147483647 -1", first + next(2) + "3.-21474836482147483647\n", "", 0},
+    {"CrLfLineEnds", "1\r\n2\r\n-1\r\n", first + next(2) + "3.12\n", "", 0},
+    {"NothingAfterMinusOneIsRead", "3 -1 abc", first + next() + "3.3\n", "", 0},
+    {"EndBeforeMinusOne", "1 2", first + next(2) + "3.12\n", "", 0},
+    {"EmptyInput", "", first + "3.\n", "", 0},
+    {"WordFirst", "abc 5 -1", first + first + next() + "3.5\n", invalid("\"abc\""), 1},
+    {"WordLater", "5 x\n-1", first + next(2) + "3.5\n", invalid("\"x\""), 1},
+    {"DecimalPointStopsTheNumber", "3.5 -1", first + next(2) + "3.3\n", invalid("\".5\""), 1},
+    {"SignsWithoutDigits", "--1 - +\n-1", first + first + first + first + "3.\n",
+     invalid("\"--1\"") + invalid("\"-\"") + invalid("\"+\""), 1},
+    {"AboveTheRange", "2147483648 -1", first + first + "3.\n", out_of_range("\"2147483648\""), 1},
+    {"BelowTheRange", "4 -99999999999 -1", first + next(2) + "3.4\n",
+     out_of_range("\"-99999999999\""), 1},
+    {"RangeRefusalQuotesTheWholeWord", "21474836470abc -1", first + first + "3.\n",
+     out_of_range("\"21474836470abc\""), 1},
+    {"LongWordIsShortened", std::string(5000, '8') + " -1", first + first + "3.\n",
+     out_of_range("\"" + std::string(40, '8') + "...\""), 1},
+    {"ControlAndNonAsciiBytesAreEscaped", std::string("\x1b[2J\a \0x \xc3\xa8 a\"b\\c -1", 20),
+     first + first + first + first + first + "3.\n",
+     invalid(R"("\x1b[2J\x07")") + invalid(R"("\x00x")") + invalid(R"("\xc3\xa8")") +
+         invalid(R"("a\"b\\c")"),
+     1},
+    {"ReadFailureKeepsTheValues", "1 2 ", first + next(2) + "3.12\n", failure("lettura", EIO), 1,
+     EIO},
+    {"ReadFailureFirst", "", first + "3.\n", failure("lettura", EISDIR), 1, EISDIR},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogueTest, ::testing::ValuesIn(dialogue_cases),
+                         [](const auto& test_case) { return test_case.param.name; });
+
+TEST(Dialogue, ShowsBothPromptsWhileTheSecondEntryIsStillBeingTyped) {
+  RecordingOutput output;
+  RecordingOutput diagnostics;
+  ScriptedInput input("1 2", 3, 0, &output);
+  run_dialogue(input, output, diagnostics);
+  ASSERT_GE(input.output_at_reads.size(), 2U);
+  EXPECT_EQ(input.output_at_reads[1], first + next());
+}
+
+TEST(Dialogue, DoesNotFlushBeforeEachEntryOfInputAlreadyAtHand) {
+  std::string entries;
+  for (int i = 0; i < 1000; ++i) entries += "7\n";
+  RecordingOutput output;
+  RecordingOutput diagnostics;
+  ScriptedInput input(entries + "-1\n", 1 << 20);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics), 0);
+  EXPECT_EQ(output.text, first + next(1000) + "3." + std::string(1000, '7') + "\n");
+  // Before the first read, before the read that would have waited, and the final line.
+  EXPECT_LE(output.writes, 3);
+}
+
+TEST(Dialogue, StopsAtOnceWhenNothingCanBeWritten) {
+  RecordingOutput output(0, ENOSPC);
+  RecordingOutput diagnostics;
+  EndlessInput input;
+  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
+  EXPECT_EQ(diagnostics.text, failure("scrittura", ENOSPC));
+  EXPECT_EQ(input.reads, 0);
+}
+
+TEST(Dialogue, StopsWhenWritingFailsPartWayThroughEndlessInput) {
+  RecordingOutput output(1'000'000, EPIPE);
+  RecordingOutput diagnostics;
+  EndlessInput input;
+  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
+  EXPECT_EQ(diagnostics.text, failure("scrittura", EPIPE));
+  EXPECT_LT(input.reads, 1000);
+}
+
+TEST(Dialogue, ReportsAFailureToWriteTheNumber) {
+  const std::string prompts = first + next(3);
+  RecordingOutput output(prompts.size() + 2, ENOSPC);
+  RecordingOutput diagnostics;
+  ScriptedInput input("1 2 5 -1", 1 << 20);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
+  EXPECT_EQ(output.text, prompts + "3.");
+  EXPECT_EQ(diagnostics.text, failure("scrittura", ENOSPC));
+}
+
+}  // namespace
+}  // namespace cifre

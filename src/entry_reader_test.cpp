@@ -1,0 +1,126 @@
+#include "entry_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "reference_extraction.hpp"
+#include "test_streams.hpp"
+
+namespace cifre {
+namespace {
+
+using testing::ReferenceEntry;
+using testing::ScriptedInput;
+using Kind = Entry::Kind;
+
+// Reads every entry, with the whole discarded word for rejected ones, as the reference gives it.
+std::vector<ReferenceEntry> read_all(const std::string& text, std::size_t piece_size) {
+  ScriptedInput input(text, piece_size);
+  EntryReader reader(input);
+  std::vector<ReferenceEntry> entries;
+  for (;;) {
+    const Entry entry = reader.next();
+    if (entry.kind == Kind::value) {
+      entries.push_back({Kind::value, entry.value});
+    } else if (entry.kind == Kind::not_an_integer || entry.kind == Kind::out_of_range) {
+      EXPECT_FALSE(reader.rejected_word().cut()) << "the words here are short";
+      entries.push_back({entry.kind, 0, std::string(reader.rejected_word().text())});
+    } else {
+      entries.push_back({entry.kind});
+      return entries;
+    }
+  }
+}
+
+// Pieces of one and two bytes put a refill inside every word; the whole text in one read does not.
+constexpr std::size_t piece_sizes[] = {1, 2, 3, 1 << 20};
+
+TEST(EntryReader, AgreesWithStandardExtraction) {
+  const std::string texts[] = {
+      "0 -0 +0 007 +04 -01 -1",
+      "2147483647 -2147483648 2147483648 -2147483649",
+      "99999999999999999999999 -000000000000000000000000000000000002147483648",
+      "\t\n\v\f\r 5\r\n6\r\n",
+      "+ - -- --1 +-1 -+1 1-2 abc 3.5 12abc 0x1f 1,000 1e3 .5",
+      std::string("7\0008 \x1b[31m \xff\xfe 9", 21),
+      "12",
+      "-",
+      "",
+      "   ",
+  };
+  for (const std::string& text : texts) {
+    for (const std::size_t piece_size : piece_sizes) {
+      SCOPED_TRACE("text \"" + text + "\", pieces of " + std::to_string(piece_size));
+      EXPECT_EQ(read_all(text, piece_size), testing::reference_entries(text));
+    }
+  }
+}
+
+TEST(EntryReader, ReadsTheCasesThatMatterMost) {
+  const std::vector<ReferenceEntry> expected = {
+      {Kind::value, 4},
+      {Kind::value, -1},
+      {Kind::value, 3},
+      {Kind::not_an_integer, 0, ".5"},
+      {Kind::not_an_integer, 0, "--1"},
+      {Kind::out_of_range, 0, "2147483648x"},
+      {Kind::value, -2147483647 - 1},
+      {Kind::value, 26},
+      {Kind::end_of_input},
+  };
+  for (const std::size_t piece_size : piece_sizes) {
+    SCOPED_TRACE(piece_size);
+    EXPECT_EQ(read_all("+04 -01 3.5 --1 2147483648x -2147483648\n26", piece_size), expected);
+  }
+}
+
+TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
+  const std::string digits(5000, '9');
+  for (const std::size_t piece_size : {std::size_t{7}, std::size_t{1} << 20}) {
+    ScriptedInput input("x" + digits + " " + digits + " 5", piece_size);
+    EntryReader reader(input);
+
+    ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
+    EXPECT_EQ(reader.rejected_word().text(), "x" + digits.substr(0, WordExcerpt::limit - 1));
+    EXPECT_TRUE(reader.rejected_word().cut());
+
+    ASSERT_EQ(reader.next().kind, Kind::out_of_range);
+    EXPECT_EQ(reader.rejected_word().text(), digits.substr(0, WordExcerpt::limit));
+    EXPECT_TRUE(reader.rejected_word().cut());
+
+    EXPECT_EQ(reader.next().value, 5);
+  }
+}
+
+TEST(EntryReader, AWordOfExactlyTheLimitIsNotCut) {
+  ScriptedInput input(std::string(WordExcerpt::limit, 'z'), 3);
+  EntryReader reader(input);
+  ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
+  EXPECT_EQ(reader.rejected_word().text().size(), WordExcerpt::limit);
+  EXPECT_FALSE(reader.rejected_word().cut());
+}
+
+TEST(EntryReader, KeepsWhatWasReadBeforeAFailureAndThenReportsIt) {
+  ScriptedInput input("1 23", 2, EIO);
+  EntryReader reader(input);
+  EXPECT_EQ(reader.next().value, 1);
+  EXPECT_EQ(reader.next().value, 23);
+  EXPECT_EQ(reader.next().kind, Kind::read_error);
+  EXPECT_EQ(reader.read_error(), EIO);
+}
+
+TEST(EntryReader, DoesNotReadAgainAfterTheInputHasEnded) {
+  // On a terminal every further read would wait for another Ctrl-D.
+  ScriptedInput input("5", 1);
+  EntryReader reader(input);
+  EXPECT_EQ(reader.next().value, 5);
+  EXPECT_EQ(reader.next().kind, Kind::end_of_input);
+  EXPECT_EQ(reader.next().kind, Kind::end_of_input);
+  EXPECT_EQ(input.reads, 2);
+}
+
+}  // namespace
+}  // namespace cifre

@@ -1,0 +1,10 @@
+#include "dialogue.hpp"
+#include "system_io.hpp"
+
+// Command-line arguments are not used: the whole exchange happens on the standard streams.
+int main() {
+  cifre::SystemInput input(cifre::standard_input);
+  cifre::SystemOutput output(cifre::standard_output);
+  cifre::SystemOutput diagnostics(cifre::standard_error);
+  return cifre::run_dialogue(input, output, diagnostics);
+}

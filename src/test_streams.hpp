@@ -1,0 +1,87 @@
+#pragma once
+
+// In-memory ends for the byte streams, for driving the reader and the dialogue in tests.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "byte_streams.hpp"
+
+namespace cifre::testing {
+
+class RecordingOutput final : public OutputSink {
+ public:
+  RecordingOutput() = default;
+  // An output that takes `room` bytes and then fails with `error`, as a full disk does.
+  RecordingOutput(std::size_t room, int error) : room_(room), error_(error) {}
+
+  int write(std::span<const char> bytes) override {
+    ++writes;
+    const std::size_t taken = std::min(bytes.size(), room_ - text.size());
+    text.append(bytes.data(), taken);
+    return taken == bytes.size() ? 0 : error_;
+  }
+
+  std::string text;
+  int writes = 0;
+
+ private:
+  std::size_t room_ = std::numeric_limits<std::size_t>::max();
+  int error_ = 0;
+};
+
+// Hands out a fixed text in pieces of at most `piece_size` bytes, then reports the end of the
+// input or, with a non-zero `final_error`, a failure. At each read it notes what the watched
+// output showed at that moment, which is what a user would see while the program waits.
+class ScriptedInput final : public InputSource {
+ public:
+  ScriptedInput(std::string text, std::size_t piece_size, int final_error = 0,
+                const RecordingOutput* watched = nullptr)
+      : text_(std::move(text)),
+        piece_size_(piece_size),
+        final_error_(final_error),
+        watched_(watched) {}
+
+  ReadResult read(std::span<char> buffer) override {
+    ++reads;
+    if (watched_ != nullptr) output_at_reads.push_back(watched_->text);
+    const std::size_t size = std::min({buffer.size(), piece_size_, text_.size() - offset_});
+    if (size == 0) return {0, final_error_};
+    std::copy_n(text_.data() + offset_, size, buffer.data());
+    offset_ += size;
+    return {size, 0};
+  }
+
+  int reads = 0;
+  std::vector<std::string> output_at_reads;
+
+ private:
+  std::string text_;
+  std::size_t piece_size_;
+  std::size_t offset_ = 0;
+  int final_error_;
+  const RecordingOutput* watched_;
+};
+
+// Input that never ends, like `yes 1`.
+class EndlessInput final : public InputSource {
+ public:
+  ReadResult read(std::span<char> buffer) override {
+    ++reads;
+    for (std::size_t i = 0; i + 1 < buffer.size(); i += 2) {
+      buffer[i] = '1';
+      buffer[i + 1] = '\n';
+    }
+    return {buffer.size() & ~std::size_t{1}, 0};
+  }
+
+  int reads = 0;
+};
+
+}  // namespace cifre::testing
