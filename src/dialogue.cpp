@@ -4,9 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <span>
-#include <vector>
 
 #include "entry_reader.hpp"
 #include "output_buffer.hpp"
@@ -98,15 +98,14 @@ class Dialogue {
 
  private:
   void collect_entries() {
-    std::string_view prompt = first_prompt;
+    output_.write(first_prompt);
     for (;;) {
-      output_.write(prompt);
       const Entry entry = reader_.next();
       if (output_.error() != 0) return;
       switch (entry.kind) {
         case Entry::Kind::value:
           if (entry.value == end_marker || !store(entry.value)) return;
-          prompt = next_prompt;
+          output_.write(next_prompt);
           break;
         case Entry::Kind::end_of_input:
           return;
@@ -117,14 +116,18 @@ class Dialogue {
         case Entry::Kind::not_an_integer:
           report(MessageLine() << "Valore non valido: " << reader_.rejected_word()
                                << " (serve un numero intero)");
+          ask_again();
           break;
         case Entry::Kind::out_of_range:
           report(MessageLine() << "Valore fuori intervallo: " << reader_.rejected_word()
                                << " (ammessi da -2147483648 a 2147483647)");
+          ask_again();
           break;
       }
     }
   }
+
+  void ask_again() { output_.write(entered_values_.empty() ? first_prompt : next_prompt); }
 
   bool store(std::int32_t value) {
     try {
@@ -155,7 +158,7 @@ class Dialogue {
   TiedInput tied_input_;
   EntryReader reader_;
   OutputSink& diagnostics_;
-  std::vector<std::int32_t> entered_values_;
+  std::deque<std::int32_t> entered_values_;
   int status_ = exit_success;
 };
 

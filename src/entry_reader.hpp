@@ -59,15 +59,30 @@ class EntryReader {
   [[nodiscard]] int read_error() const { return read_error_; }
 
  private:
-  static constexpr int end_of_data = -1;
+  // The byte kept just past the data in the buffer, so that the scans below need no bounds check.
+  static constexpr char sentinel = '\0';
 
-  // The next byte as an unsigned char, or end_of_data; refills the buffer when it is used up.
-  int peek() { return next_ != end_ ? static_cast<unsigned char>(*next_) : refill(); }
-  int refill();
+  // Moves past every byte that `take` accepts, reading on whenever the buffer is used up.
+  // `take` must refuse the sentinel. Returns true when it stopped at a byte that `take` refused,
+  // false at the end of the input.
+  template <typename Take>
+  bool advance_while(Take take) {
+    for (;;) {
+      const char* byte = next_;
+      while (take(*byte)) ++byte;
+      next_ = byte;
+      if (byte != end_) return true;
+      if (!refill()) return false;
+    }
+  }
+
+  // Replaces the buffer's contents with the next bytes of input; false once there are none.
+  bool refill();
   void discard_rest_of_word();
 
   InputSource& source_;
-  std::array<char, std::size_t{1} << 16> buffer_{};
+  static constexpr std::size_t buffer_size = std::size_t{1} << 16;
+  std::array<char, buffer_size + 1> buffer_{};  // the data, then the sentinel
   const char* next_ = buffer_.data();
   const char* end_ = buffer_.data();
   // Start of the word being read, while there is one: a refill saves its bytes to the excerpt.

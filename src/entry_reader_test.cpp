@@ -84,7 +84,7 @@ TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
     EntryReader reader(input);
 
     ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
-    EXPECT_EQ(reader.rejected_word().text(), "x" + digits.substr(0, WordExcerpt::limit - 1));
+    EXPECT_EQ(reader.rejected_word().text(), ("x" + digits).substr(0, WordExcerpt::limit));
     EXPECT_TRUE(reader.rejected_word().cut());
 
     ASSERT_EQ(reader.next().kind, Kind::out_of_range);

@@ -167,7 +167,7 @@ class Failures(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
 
     def test_memory_running_out_keeps_what_was_stored(self):
-        limit = 64 << 20  # the list can hold a few million entries, not ten
+        limit = 32 << 20  # room for a few million entries, not ten
         entries = 10_000_000
 
         def limit_address_space():

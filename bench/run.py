@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Times cifre against the straightforward baseline on millions of redirected entries.
+
+Usage: run.py --cifre PATH --baseline PATH --work DIR [--runs N]
+
+Writes its inputs and the expected outputs into DIR (kept between runs), checks that cifre's
+output is byte for byte the baseline's, then runs the two alternately and reports medians, the
+`cat` floor, peak memory and how the time grows with the input.
+"""
+
+import argparse
+import filecmp
+import os
+import random
+import statistics
+import subprocess
+import sys
+import time
+
+SIZES = {"1M": 1_000_000, "2M": 2_000_000, "10M": 10_000_000}
+MIB = 1 << 20
+
+
+def make_input(path, entries):
+    if os.path.exists(path):
+        return
+    digits = random.Random(entries).choices(b"0123456789", k=entries)
+    with open(path + ".part", "wb") as out:
+        out.write(b"\n".join(bytes((digit,)) for digit in digits) + b"\n-1\n")
+    os.replace(path + ".part", path)
+
+
+def run_once(command, stdin_path, stdout_path=os.devnull):
+    """Runs one command with its standard streams redirected: (wall seconds, peak RSS bytes)."""
+    with open(stdin_path, "rb") as source, open(stdout_path, "wb") as sink:
+        start = time.perf_counter()
+        process = subprocess.Popen(command, stdin=source, stdout=sink)
+        _, status, usage = os.wait4(process.pid, 0)
+        elapsed = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit(f"{command[0]} failed on {stdin_path} with status {process.returncode}")
+    return elapsed, usage.ru_maxrss * 1024
+
+
+def median_ms(samples):
+    return statistics.median(samples) * 1000
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cifre", required=True)
+    parser.add_argument("--baseline", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--runs", type=int, default=7)
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+
+    print(f"cifre: {args.cifre}\nbaseline: {args.baseline}\nruns per measurement: {args.runs}\n")
+    results = {}
+    for name, entries in SIZES.items():
+        source = os.path.join(args.work, f"entries-{name}.txt")
+        expected = os.path.join(args.work, f"expected-{name}.txt")
+        actual = os.path.join(args.work, f"actual-{name}.txt")
+        make_input(source, entries)
+        run_once([args.baseline], source, expected)
+        run_once([args.cifre], source, actual)
+        if not filecmp.cmp(expected, actual, shallow=False):
+            sys.exit(f"cifre's output on {source} differs from the baseline's")
+        os.remove(actual)
+
+        cifre_times, baseline_times, cat_times, peaks = [], [], [], []
+        for _ in range(args.runs):
+            seconds, peak = run_once([args.cifre], source)
+            cifre_times.append(seconds)
+            peaks.append(peak)
+            baseline_times.append(run_once([args.baseline], source)[0])
+            cat_times.append(run_once(["cat", "-", expected], source)[0])
+        results[name] = {
+            "entries": entries,
+            "cifre": median_ms(cifre_times),
+            "baseline": median_ms(baseline_times),
+            "cat": median_ms(cat_times),
+            "peak": max(peaks),
+        }
+
+    print(f"{'input':>6} {'cifre ms':>9} {'baseline ms':>12} {'speed-up':>9} "
+          f"{'cat ms':>7} {'x cat':>6} {'peak MiB':>9} {'B/entry':>8}")
+    for name, result in results.items():
+        print(f"{name:>6} {result['cifre']:9.1f} {result['baseline']:12.1f} "
+              f"{result['baseline'] / result['cifre']:9.1f} {result['cat']:7.1f} "
+              f"{result['cifre'] / result['cat']:6.2f} {result['peak'] / MIB:9.1f} "
+              f"{result['peak'] / result['entries']:8.2f}")
+
+    large, small, middle = results["10M"], results["1M"], results["2M"]
+    memory_budget = 8 * large["entries"] + 4 * MIB
+    checks = [
+        ("speed-up over the baseline on 2M (target >= 30, aim 40)",
+         middle["baseline"] / middle["cifre"], 30, True),
+        ("10M time over the cat floor (target <= 8, aim 5)", large["cifre"] / large["cat"], 8, False),
+        ("10M peak memory in MiB (target <= 8 B/entry + 4 MiB)",
+         large["peak"] / MIB, memory_budget / MIB, False),
+        ("10M time over 1M time (target <= 12)", large["cifre"] / small["cifre"], 12, False),
+    ]
+    print()
+    for label, value, target, at_least in checks:
+        met = value >= target if at_least else value <= target
+        print(f"{label}: {value:.1f} ({'met' if met else 'MISSED'})")
+
+
+if __name__ == "__main__":
+    main()
