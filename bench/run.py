@@ -15,6 +15,7 @@ import random
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 SIZES = {"1M": 1_000_000, "2M": 2_000_000, "10M": 10_000_000}
@@ -31,16 +32,22 @@ def make_input(path, entries):
 
 
 def run_once(command, stdin_path, stdout_path=os.devnull):
-    """Runs one command with its standard streams redirected: (wall seconds, peak RSS bytes)."""
+    """Runs one command with its standard streams redirected; returns the wall seconds."""
     with open(stdin_path, "rb") as source, open(stdout_path, "wb") as sink:
         start = time.perf_counter()
-        process = subprocess.Popen(command, stdin=source, stdout=sink)
-        _, status, usage = os.wait4(process.pid, 0)
+        status = subprocess.run(command, stdin=source, stdout=sink, check=False).returncode
         elapsed = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        sys.exit(f"{command[0]} failed on {stdin_path} with status {process.returncode}")
-    return elapsed, usage.ru_maxrss * 1024
+    if status != 0:
+        sys.exit(f"{command[0]} failed on {stdin_path} with status {status}")
+    return elapsed
+
+
+def peak_memory(command, stdin_path):
+    """Peak resident memory in bytes, from GNU time: a child of this Python process would
+    count the interpreter's own pages from before the exec."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        run_once(["/usr/bin/time", "-f", "%M", "-o", report.name] + command, stdin_path)
+        return int(report.read().split()[-1]) * 1024
 
 
 def median_ms(samples):
@@ -69,19 +76,17 @@ def main():
             sys.exit(f"cifre's output on {source} differs from the baseline's")
         os.remove(actual)
 
-        cifre_times, baseline_times, cat_times, peaks = [], [], [], []
+        cifre_times, baseline_times, cat_times = [], [], []
         for _ in range(args.runs):
-            seconds, peak = run_once([args.cifre], source)
-            cifre_times.append(seconds)
-            peaks.append(peak)
-            baseline_times.append(run_once([args.baseline], source)[0])
-            cat_times.append(run_once(["cat", "-", expected], source)[0])
+            cifre_times.append(run_once([args.cifre], source))
+            baseline_times.append(run_once([args.baseline], source))
+            cat_times.append(run_once(["cat", "-", expected], source))
         results[name] = {
             "entries": entries,
             "cifre": median_ms(cifre_times),
             "baseline": median_ms(baseline_times),
             "cat": median_ms(cat_times),
-            "peak": max(peaks),
+            "peak": peak_memory([args.cifre], source),
         }
 
     print(f"{'input':>6} {'cifre ms':>9} {'baseline ms':>12} {'speed-up':>9} "

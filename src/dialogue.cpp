@@ -7,28 +7,13 @@
 #include <deque>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "entry_reader.hpp"
 #include "output_buffer.hpp"
 
 namespace cifre {
 namespace {
-
-// Input that first sends out everything written so far, because a read may wait for the user.
-class TiedInput final : public InputSource {
- public:
-  TiedInput(InputSource& input, OutputBuffer& output) : input_(input), output_(output) {}
-
-  ReadResult read(std::span<char> buffer) override {
-    // Once nobody can see the dialogue there is no point in reading on.
-    if (!output_.flush()) return {};
-    return input_.read(buffer);
-  }
-
- private:
-  InputSource& input_;
-  OutputBuffer& output_;
-};
 
 // One line for standard error. It is built in place, without allocating, because it must still
 // work when memory has run out; anything past its capacity is cut off.
@@ -79,13 +64,12 @@ class MessageLine {
   std::size_t size_ = 0;
 };
 
-class Dialogue {
+// The dialogue is also the input its reader sees: before every read, which may wait for the user,
+// it sends out everything written so far.
+class Dialogue final : private InputSource {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics)
-      : output_(output),
-        tied_input_(input, output_),
-        reader_(tied_input_),
-        diagnostics_(diagnostics) {}
+      : input_(input), output_(output), reader_(*this), diagnostics_(diagnostics) {}
 
   int run() {
     collect_entries();
@@ -105,7 +89,7 @@ class Dialogue {
       switch (entry.kind) {
         case Entry::Kind::value:
           if (entry.value == end_marker || !store(entry.value)) return;
-          output_.write(next_prompt);
+          ++unwritten_next_prompts_;
           break;
         case Entry::Kind::end_of_input:
           return;
@@ -127,7 +111,29 @@ class Dialogue {
     }
   }
 
-  void ask_again() { output_.write(entered_values_.empty() ? first_prompt : next_prompt); }
+  void ask_again() {
+    if (entered_values_.empty()) {
+      output_.write(first_prompt);
+    } else {
+      ++unwritten_next_prompts_;
+    }
+  }
+
+  ReadResult read(std::span<char> buffer) override {
+    // Once nobody can see the dialogue there is no point in reading on.
+    if (!show_output()) return {};
+    return input_.read(buffer);
+  }
+
+  // Sends out everything written so far; false once writing has failed.
+  bool show_output() {
+    write_counted_prompts();
+    return output_.flush();
+  }
+
+  void write_counted_prompts() {
+    output_.write_repeated(next_prompt, std::exchange(unwritten_next_prompts_, 0));
+  }
 
   bool store(std::int32_t value) {
     try {
@@ -141,21 +147,25 @@ class Dialogue {
   }
 
   void display() {
+    write_counted_prompts();
     output_.write("3.");
-    for (const std::int32_t value : entered_values_) output_.write_integer(value);
+    output_.write_integers(entered_values_);
     output_.write("\n");
     output_.flush();
   }
 
   void report(MessageLine& line) {
     // Standard output goes first, so that a shared terminal shows both in the order written.
-    output_.flush();
+    show_output();
     diagnostics_.write(line.finished());
     status_ = exit_failure;
   }
 
+  InputSource& input_;
   OutputBuffer output_;
-  TiedInput tied_input_;
+  // With input at hand, thousands of prompts pile up between two reads: they are counted here
+  // rather than copied one by one.
+  std::size_t unwritten_next_prompts_ = 0;
   EntryReader reader_;
   OutputSink& diagnostics_;
   std::deque<std::int32_t> entered_values_;

@@ -3,14 +3,6 @@
 #include <algorithm>
 
 namespace cifre {
-namespace {
-
-// White space as the classic locale knows it: blank, and tab through carriage return.
-bool is_space(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
-
-}  // namespace
-
 void WordExcerpt::append(std::string_view bytes) {
   const std::size_t kept = std::min(bytes.size(), limit - size_);
   std::copy_n(bytes.data(), kept, bytes_.data() + size_);
@@ -42,40 +34,6 @@ void EntryReader::discard_rest_of_word() {
   }
   rejected_word_.append({word_start_, next_});
   word_start_ = nullptr;
-}
-
-Entry EntryReader::next() {
-  if (!advance_while(is_space)) {
-    return {read_error_ != 0 ? Entry::Kind::read_error : Entry::Kind::end_of_input};
-  }
-
-  rejected_word_.clear();
-  word_start_ = next_;
-  const bool negative = *next_ == '-';
-  if (*next_ == '-' || *next_ == '+') ++next_;
-
-  // The magnitude stops growing once it is out of range, so it never overflows.
-  const std::uint64_t largest_magnitude =
-      negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-  std::uint64_t magnitude = 0;
-  bool has_digits = false;
-  advance_while([&](char byte) {
-    if (!is_digit(byte)) return false;
-    has_digits = true;
-    if (magnitude <= largest_magnitude) {
-      magnitude = magnitude * 10 + static_cast<unsigned char>(byte - '0');
-    }
-    return true;
-  });
-
-  if (!has_digits || magnitude > largest_magnitude) {
-    discard_rest_of_word();
-    return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
-  }
-  word_start_ = nullptr;
-  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
-  return {Entry::Kind::value,
-          static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
 }
 
 }  // namespace cifre

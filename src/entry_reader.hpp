@@ -53,12 +53,49 @@ class EntryReader {
   EntryReader& operator=(const EntryReader&) = delete;
   ~EntryReader() = default;
 
-  Entry next();
+  // Kept in the header: it runs once for every entry, and millions may be redirected in.
+  Entry next() {
+    if (!advance_while(is_space)) {
+      return {read_error_ != 0 ? Entry::Kind::read_error : Entry::Kind::end_of_input};
+    }
+
+    rejected_word_.clear();
+    word_start_ = next_;
+    const bool negative = *next_ == '-';
+    if (*next_ == '-' || *next_ == '+') ++next_;
+
+    // The magnitude stops growing once it is out of range, so it never overflows.
+    const std::uint64_t largest_magnitude =
+        negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    std::uint64_t magnitude = 0;
+    bool has_digits = false;
+    advance_while([&](char byte) {
+      if (!is_digit(byte)) return false;
+      has_digits = true;
+      if (magnitude <= largest_magnitude) {
+        magnitude = magnitude * 10 + static_cast<unsigned char>(byte - '0');
+      }
+      return true;
+    });
+
+    if (!has_digits || magnitude > largest_magnitude) {
+      discard_rest_of_word();
+      return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
+    }
+    word_start_ = nullptr;
+    const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+    return {Entry::Kind::value,
+            static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
+  }
 
   [[nodiscard]] const WordExcerpt& rejected_word() const { return rejected_word_; }
   [[nodiscard]] int read_error() const { return read_error_; }
 
  private:
+  // White space as the classic locale knows it: blank, and tab through carriage return.
+  static bool is_space(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+  static bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
+
   // The byte kept just past the data in the buffer, so that the scans below need no bounds check.
   static constexpr char sentinel = '\0';
 

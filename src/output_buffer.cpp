@@ -1,5 +1,7 @@
 #include "output_buffer.hpp"
 
+#include <algorithm>
+
 namespace cifre {
 
 bool OutputBuffer::flush() {
@@ -8,6 +10,19 @@ bool OutputBuffer::flush() {
     used_ = 0;
   }
   return error_ == 0;
+}
+
+void OutputBuffer::write_repeated(std::string_view text, std::size_t count) {
+  if (count == 0) return;
+  flush();
+  const std::size_t copies_per_block = buffer_.size() / text.size();
+  for (std::size_t copy = 0; copy < std::min(count, copies_per_block); ++copy) {
+    std::memcpy(buffer_.data() + copy * text.size(), text.data(), text.size());
+  }
+  for (; count > copies_per_block; count -= copies_per_block) {
+    write_through({buffer_.data(), copies_per_block * text.size()});
+  }
+  used_ = count * text.size();
 }
 
 void OutputBuffer::write_through(std::string_view text) {

@@ -32,12 +32,30 @@ class OutputBuffer {
     used_ += text.size();
   }
 
-  void write_integer(std::int32_t value) {
-    if (buffer_.size() - used_ < max_integer_width) flush();
-    char* const free_space = buffer_.data() + used_;
-    used_ += static_cast<std::size_t>(
-        std::to_chars(free_space, free_space + max_integer_width, value).ptr - free_space);
+  // Writes each value in decimal, one straight after another.
+  template <typename Integers>
+  void write_integers(const Integers& values) {
+    // A local cursor: the compiler would otherwise reload used_ after every byte stored.
+    char* cursor = buffer_.data() + used_;
+    char* const last_start = buffer_.data() + buffer_.size() - max_integer_width;
+    for (const std::int32_t value : values) {
+      if (cursor > last_start) {
+        used_ = static_cast<std::size_t>(cursor - buffer_.data());
+        flush();
+        cursor = buffer_.data();
+      }
+      if (value >= 0 && value <= 9) {
+        *cursor++ = static_cast<char>('0' + value);  // the usual entry: one digit
+      } else {
+        cursor = std::to_chars(cursor, cursor + max_integer_width, value).ptr;
+      }
+    }
+    used_ = static_cast<std::size_t>(cursor - buffer_.data());
   }
+
+  // Writes `count` copies of `text`, which must fit in the buffer. The buffer is filled with
+  // copies once and then handed to the sink as often as needed, so long runs cost no copying.
+  void write_repeated(std::string_view text, std::size_t count);
 
   // Hands everything buffered to the sink. Returns false once any write has failed.
   bool flush();
@@ -51,7 +69,7 @@ class OutputBuffer {
   void write_through(std::string_view text);
 
   OutputSink& sink_;
-  std::array<char, std::size_t{1} << 16> buffer_{};
+  std::array<char, std::size_t{1} << 18> buffer_{};
   std::size_t used_ = 0;
   int error_ = 0;
 };
