@@ -12,6 +12,7 @@ import argparse
 import filecmp
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
@@ -32,11 +33,20 @@ def make_input(path, entries):
 
 
 def run_once(command, stdin_path, stdout_path=os.devnull):
-    """Runs one command with its standard streams redirected; returns the wall seconds."""
-    with open(stdin_path, "rb") as source, open(stdout_path, "wb") as sink:
+    """Runs one command with its standard streams redirected; returns the wall seconds.
+    posix_spawn keeps this script's own share of the time small."""
+    program = shutil.which(command[0])
+    source = os.open(stdin_path, os.O_RDONLY)
+    sink = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    try:
+        redirections = [(os.POSIX_SPAWN_DUP2, source, 0), (os.POSIX_SPAWN_DUP2, sink, 1)]
         start = time.perf_counter()
-        status = subprocess.run(command, stdin=source, stdout=sink, check=False).returncode
+        pid = os.posix_spawn(program, command, os.environ, file_actions=redirections)
+        status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
         elapsed = time.perf_counter() - start
+    finally:
+        os.close(source)
+        os.close(sink)
     if status != 0:
         sys.exit(f"{command[0]} failed on {stdin_path} with status {status}")
     return elapsed

@@ -118,7 +118,7 @@ class EntryReader {
   void discard_rest_of_word();
 
   InputSource& source_;
-  static constexpr std::size_t buffer_size = std::size_t{1} << 16;
+  static constexpr std::size_t buffer_size = std::size_t{1} << 18;
   std::array<char, buffer_size + 1> buffer_{};  // the data, then the sentinel
   const char* next_ = buffer_.data();
   const char* end_ = buffer_.data();

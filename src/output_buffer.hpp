@@ -69,7 +69,7 @@ class OutputBuffer {
   void write_through(std::string_view text);
 
   OutputSink& sink_;
-  std::array<char, std::size_t{1} << 18> buffer_{};
+  std::array<char, std::size_t{1} << 16> buffer_{};
   std::size_t used_ = 0;
   int error_ = 0;
 };
