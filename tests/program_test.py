@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """The built program as a user meets it: real pipes, files and process status.
 
-Usage: program_test.py COMMAND...   (the program to test, with anything that runs it)
+Usage: program_test.py [--windows] -- COMMAND...
+
+COMMAND runs the program, with whatever runs it (Wine, for the Windows build). With --windows,
+line ends are CR LF and the cases that need POSIX staging are skipped.
 """
 
+import argparse
 import errno
 import os
 import re
@@ -16,7 +20,15 @@ import tempfile
 import time
 import unittest
 
-PROGRAM = []
+parser = argparse.ArgumentParser(usage=__doc__)
+parser.add_argument("--windows", action="store_true")
+parser.add_argument("command", nargs="+")
+ARGUMENTS = parser.parse_args()
+PROGRAM = ARGUMENTS.command
+WINDOWS = ARGUMENTS.windows
+LINE_END = b"\r\n" if WINDOWS else b"\n"
+
+posix_only = unittest.skipIf(WINDOWS, "needs POSIX staging")
 
 FIRST = b"Prima cifra dopo la virgola (-1=fine): "
 NEXT = b"Altra cifra (-1=fine): "
@@ -33,8 +45,12 @@ def run(stdin_bytes=b"", args=(), **options):
     return subprocess.run(PROGRAM + list(args), timeout=HANG_GUARD_SECONDS, **options)
 
 
-def write_error(code):
-    return f"cifre: errore di scrittura: {os.strerror(code)}\n".encode()
+def line(text):
+    return text + LINE_END
+
+
+def failure(what, code):
+    return line(f"cifre: errore di {what}: {os.strerror(code)}".encode())
 
 
 class ExactBytes(unittest.TestCase):
@@ -44,26 +60,33 @@ class ExactBytes(unittest.TestCase):
         self.assertEqual(result.returncode, status)
 
     def test_entries_through_a_pipe(self):
-        self.check(run(b"1 2 5 -1\n"), FIRST + NEXT * 3 + b"3.125\n")
+        self.check(run(b"1 2 5 -1\n"), FIRST + NEXT * 3 + line(b"3.125"))
 
     def test_entries_from_a_file(self):
         with tempfile.TemporaryFile() as entries:
             entries.write(b"2\n6\n-1\n")
             entries.seek(0)
-            self.check(run(stdin=entries), FIRST + NEXT * 2 + b"3.26\n")
+            self.check(run(stdin=entries), FIRST + NEXT * 2 + line(b"3.26"))
+
+    def test_crlf_line_ends(self):
+        self.check(run(b"1\r\n2\r\n-1\r\n"), FIRST + NEXT * 2 + line(b"3.12"))
 
     def test_arguments_are_ignored(self):
-        self.check(run(b"7 -1", args=["--help", "-1", "x"]), FIRST + NEXT + b"3.7\n")
+        self.check(run(b"7 -1", args=["--help", "-1", "x"]), FIRST + NEXT + line(b"3.7"))
 
     def test_end_of_input_before_minus_one_keeps_every_entry(self):
-        self.check(run(b"1 2\n3"), FIRST + NEXT * 3 + b"3.123\n")
+        self.check(run(b"1 2\n3"), FIRST + NEXT * 3 + line(b"3.123"))
+
+    @unittest.skipUnless(WINDOWS, "Ctrl-Z ends the input on Windows only")
+    def test_ctrl_z_ends_the_input(self):
+        self.check(run(b"1 2\n\x1a\n3 -1\n"), FIRST + NEXT * 2 + line(b"3.12"))
 
     def test_refused_words_are_reported_and_fail_the_run(self):
         self.check(
             run(b"abc 4 99999999999 -1\n"),
-            FIRST + FIRST + NEXT + NEXT + b"3.4\n",
-            b'Valore non valido: "abc" (serve un numero intero)\n'
-            b'Valore fuori intervallo: "99999999999" (ammessi da -2147483648 a 2147483647)\n',
+            FIRST + FIRST + NEXT + NEXT + line(b"3.4"),
+            line(b'Valore non valido: "abc" (serve un numero intero)')
+            + line(b'Valore fuori intervallo: "99999999999" (ammessi da -2147483648 a 2147483647)'),
             1,
         )
 
@@ -106,30 +129,19 @@ class PromptWhileWaiting(unittest.TestCase):
         self.type(b"5\n")
         self.assertEqual(self.shown(NEXT), NEXT)
         self.type(b"-1\n")
-        self.assertEqual(self.finish(), b"3.5\n")
+        self.assertEqual(self.finish(), line(b"3.5"))
 
     def test_both_prompts_are_shown_while_an_entry_is_half_typed(self):
         self.type(b"1 2")
         self.assertEqual(self.shown(FIRST + NEXT), FIRST + NEXT)
-        self.assertEqual(self.finish(), NEXT + b"3.12\n")
+        self.assertEqual(self.finish(), NEXT + line(b"3.12"))
 
 
 class Failures(unittest.TestCase):
-    def test_full_output_stops_endless_input(self):
-        with open(os.devnull, "wb") as nowhere, open("/dev/full", "wb") as full:
-            producer = subprocess.Popen(["yes", "1"], stdout=subprocess.PIPE, stderr=nowhere)
-            try:
-                result = run(stdin=producer.stdout, stdout=full)
-            finally:
-                producer.kill()
-                producer.wait()
-                producer.stdout.close()
-        self.assertEqual(result.stderr, write_error(errno.ENOSPC))
-        self.assertEqual(result.returncode, 1)
-
+    @posix_only  # under Wine, the loader itself would take the free descriptor
     def test_closed_output(self):
         result = run(b"1 -1", stdout=None, preexec_fn=lambda: os.close(1))
-        self.assertEqual(result.stderr, write_error(errno.EBADF))
+        self.assertEqual(result.stderr, failure("scrittura", errno.EBADF))
         self.assertEqual(result.returncode, 1)
 
     def run_into_a_pipe_nobody_reads(self, **options):
@@ -144,9 +156,13 @@ class Failures(unittest.TestCase):
         result = self.run_into_a_pipe_nobody_reads(
             preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)
         )
-        self.assertEqual(result.stderr, write_error(errno.EPIPE))
+        if WINDOWS:  # the C runtime's reason for a closed pipe varies
+            self.assertRegex(result.stderr, rb"^cifre: errore di scrittura: [^\r\n]+\r\n$")
+        else:
+            self.assertEqual(result.stderr, failure("scrittura", errno.EPIPE))
         self.assertEqual(result.returncode, 1)
 
+    @posix_only
     def test_output_to_a_closed_pipe_ends_silently_by_sigpipe(self):
         result = self.run_into_a_pipe_nobody_reads(
             preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_DFL)
@@ -154,6 +170,20 @@ class Failures(unittest.TestCase):
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.returncode, -signal.SIGPIPE)
 
+    @posix_only
+    def test_full_output_stops_endless_input(self):
+        with open(os.devnull, "wb") as nowhere, open("/dev/full", "wb") as full:
+            producer = subprocess.Popen(["yes", "1"], stdout=subprocess.PIPE, stderr=nowhere)
+            try:
+                result = run(stdin=producer.stdout, stdout=full)
+            finally:
+                producer.kill()
+                producer.wait()
+                producer.stdout.close()
+        self.assertEqual(result.stderr, failure("scrittura", errno.ENOSPC))
+        self.assertEqual(result.returncode, 1)
+
+    @posix_only
     def test_input_that_cannot_be_read(self):
         directory = os.open(os.path.dirname(os.path.abspath(__file__)), os.O_RDONLY)
         try:
@@ -161,11 +191,10 @@ class Failures(unittest.TestCase):
         finally:
             os.close(directory)
         self.assertEqual(result.stdout, FIRST + b"3.\n")
-        self.assertEqual(
-            result.stderr, f"cifre: errore di lettura: {os.strerror(errno.EISDIR)}\n".encode()
-        )
+        self.assertEqual(result.stderr, failure("lettura", errno.EISDIR))
         self.assertEqual(result.returncode, 1)
 
+    @posix_only
     def test_memory_running_out_keeps_what_was_stored(self):
         limit = 32 << 20  # room for a few million entries, not ten
         entries = 10_000_000
@@ -192,7 +221,4 @@ class Failures(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv[1:]
-    if not PROGRAM:
-        sys.exit(__doc__)
     unittest.main(argv=sys.argv[:1], verbosity=2)

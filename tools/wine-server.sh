@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Usage: wine-server.sh PREFIX start|stop
+# Prepares a fresh Wine prefix and keeps its server running for the tests, or stops it. Wine's
+# own messages go to /dev/null, so that none reaches a test's compared output, and a server that
+# outlives the tests would otherwise hold their pipes open.
+set -euo pipefail
+export WINEPREFIX="$1" WINEDEBUG=-all
+case "$2" in
+  start)
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >/dev/null 2>&1
+    wineboot -i </dev/null >/dev/null 2>&1
+    ;;
+  stop)
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    ;;
+  *)
+    echo "usage: $0 PREFIX start|stop" >&2
+    exit 2
+    ;;
+esac
