@@ -12,6 +12,7 @@
 namespace cifre {
 namespace {
 
+using namespace std::string_literals;
 using testing::EndlessInput;
 using testing::RecordingOutput;
 using testing::ScriptedInput;
@@ -100,7 +101,7 @@ const DialogueCase dialogue_cases[] = {
      out_of_range("\"21474836470abc\""), 1},
     {"LongWordIsShortened", std::string(5000, '8') + " -1", first + first + "3.\n",
      out_of_range("\"" + std::string(40, '8') + "...\""), 1},
-    {"ControlAndNonAsciiBytesAreEscaped", std::string("\x1b[2J\a \0x \xc3\xa8 a\"b\\c -1", 20),
+    {"ControlAndNonAsciiBytesAreEscaped", "\x1b[2J\a \0x \xc3\xa8 a\"b\\c -1"s,
      first + first + first + first + first + "3.\n",
      invalid(R"("\x1b[2J\x07")") + invalid(R"("\x00x")") + invalid(R"("\xc3\xa8")") +
          invalid(R"("a\"b\\c")"),

@@ -37,7 +37,7 @@ struct Entry {
     not_an_integer,  // a word was discarded; EntryReader::rejected_word() holds its start
     out_of_range,    // likewise, for digits beyond the signed 32-bit range
   };
-  Kind kind;
+  Kind kind = Kind::end_of_input;
   std::int32_t value = 0;
 };
 

@@ -12,6 +12,7 @@
 namespace cifre {
 namespace {
 
+using namespace std::string_literals;
 using testing::ReferenceEntry;
 using testing::ScriptedInput;
 using Kind = Entry::Kind;
@@ -45,7 +46,7 @@ TEST(EntryReader, AgreesWithStandardExtraction) {
       "99999999999999999999999 -000000000000000000000000000000000002147483648",
       "\t\n\v\f\r 5\r\n6\r\n",
       "+ - -- --1 +-1 -+1 1-2 abc 3.5 12abc 0x1f 1,000 1e3 .5",
-      std::string("7\0008 \x1b[31m \xff\xfe 9", 21),
+      "7\0008 \x1b[31m \xff\xfe 9"s,
       "12",
       "-",
       "",
@@ -79,8 +80,9 @@ TEST(EntryReader, ReadsTheCasesThatMatterMost) {
 
 TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
   const std::string digits(5000, '9');
+  const std::string text = "x" + digits + " " + digits + " 5";
   for (const std::size_t piece_size : {std::size_t{7}, std::size_t{1} << 20}) {
-    ScriptedInput input("x" + digits + " " + digits + " 5", piece_size);
+    ScriptedInput input(text, piece_size);
     EntryReader reader(input);
 
     ASSERT_EQ(reader.next().kind, Kind::not_an_integer);

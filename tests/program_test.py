@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The built program as a user meets it: real pipes, files and process status.
 
-Usage: program_test.py [--windows] -- COMMAND...
+Usage: program_test.py [--windows] [--sanitized] -- COMMAND...
 
 COMMAND runs the program, with whatever runs it (Wine, for the Windows build). With --windows,
-line ends are CR LF and the cases that need POSIX staging are skipped.
+line ends are CR LF and the cases that need POSIX staging are skipped; with --sanitized, so are
+the cases that limit or measure the program's memory.
 """
 
 import argparse
@@ -22,6 +23,7 @@ import unittest
 
 parser = argparse.ArgumentParser(usage=__doc__)
 parser.add_argument("--windows", action="store_true")
+parser.add_argument("--sanitized", action="store_true")
 parser.add_argument("command", nargs="+")
 ARGUMENTS = parser.parse_args()
 PROGRAM = ARGUMENTS.command
@@ -29,6 +31,7 @@ WINDOWS = ARGUMENTS.windows
 LINE_END = b"\r\n" if WINDOWS else b"\n"
 
 posix_only = unittest.skipIf(WINDOWS, "needs POSIX staging")
+plain_memory = unittest.skipIf(ARGUMENTS.sanitized, "sanitizers change the memory layout")
 
 FIRST = b"Prima cifra dopo la virgola (-1=fine): "
 NEXT = b"Altra cifra (-1=fine): "
@@ -89,6 +92,42 @@ class ExactBytes(unittest.TestCase):
             + line(b'Valore fuori intervallo: "99999999999" (ammessi da -2147483648 a 2147483647)'),
             1,
         )
+
+
+class HostileInput(unittest.TestCase):
+    def test_bytes_that_would_drive_a_terminal_are_escaped(self):
+        result = run(b"\x1b]0;title\x07\x1b[2J \x00\x08\x7f \xc3\xa8\xff\xfe -1\n")
+        self.assertEqual(
+            result.stderr,
+            line(rb'Valore non valido: "\x1b]0;title\x07\x1b[2J" (serve un numero intero)')
+            + line(rb'Valore non valido: "\x00\x08\x7f" (serve un numero intero)')
+            + line(rb'Valore non valido: "\xc3\xa8\xff\xfe" (serve un numero intero)'),
+        )
+        self.assertEqual(result.returncode, 1)
+
+    @posix_only
+    def test_a_huge_word_is_skipped_in_little_memory(self):
+        word_size = 64 << 20
+        for filler, verdict in ((b"x", "non valido"), (b"7", "fuori intervallo")):
+            with self.subTest(word=filler), tempfile.TemporaryFile() as source, \
+                    tempfile.NamedTemporaryFile("r") as usage:
+                chunk = filler * (1 << 20)
+                for _ in range(word_size // len(chunk)):
+                    source.write(chunk)
+                source.write(b" 5 -1\n")
+                source.seek(0)
+                result = subprocess.run(
+                    ["/usr/bin/time", "-f", "%M", "-o", usage.name] + PROGRAM,
+                    stdin=source, capture_output=True, timeout=HANG_GUARD_SECONDS,
+                )
+                self.assertEqual(result.stdout, FIRST + FIRST + NEXT + line(b"3.5"))
+                quoted = b'"' + filler * 40 + b'..."'
+                self.assertTrue(result.stderr.startswith(f"Valore {verdict}: ".encode() + quoted))
+                self.assertEqual(len(result.stderr.splitlines()), 1)
+                self.assertEqual(result.returncode, 1)
+                if not ARGUMENTS.sanitized:
+                    peak_kib = int(usage.read().split()[-1])
+                    self.assertLess(peak_kib, 48 << 10)
 
 
 class PromptWhileWaiting(unittest.TestCase):
@@ -195,6 +234,7 @@ class Failures(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
 
     @posix_only
+    @plain_memory
     def test_memory_running_out_keeps_what_was_stored(self):
         limit = 32 << 20  # room for a few million entries, not ten
         entries = 10_000_000

@@ -1,0 +1,162 @@
+// Feeds arbitrary bytes to the dialogue as its standard input and checks everything it writes
+// against a model built on the standard formatted extraction of a signed 32-bit integer.
+//
+// The first byte of a fuzz input picks the size of the pieces the input arrives in (0: all at
+// once), the second how many bytes standard output takes before it fails (0: no limit); the rest
+// is what the user typed.
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue.hpp"
+#include "entry_reader.hpp"
+#include "reference_extraction.hpp"
+#include "test_streams.hpp"
+
+namespace {
+
+using cifre::Entry;
+using cifre::testing::ReferenceEntry;
+
+void require(bool condition, const char* what) {
+  if (!condition) {
+    (void)std::fprintf(stderr, "dialogue fuzzer: %s\n", what);
+    std::abort();
+  }
+}
+
+// The whole exchange as the reference extraction reads the typed text.
+struct ExpectedDialogue {
+  std::string output;
+  std::vector<ReferenceEntry> rejected;
+};
+
+ExpectedDialogue expected_dialogue(const std::string& typed) {
+  ExpectedDialogue expected;
+  std::string values;
+  bool any_stored = false;
+  expected.output = cifre::first_prompt;
+  for (const ReferenceEntry& entry : cifre::testing::reference_entries(typed)) {
+    if (entry.kind == Entry::Kind::end_of_input) break;
+    if (entry.kind == Entry::Kind::value) {
+      if (entry.value == cifre::end_marker) break;
+      values += std::to_string(entry.value);
+      any_stored = true;
+    } else {
+      expected.rejected.push_back(entry);
+    }
+    expected.output += any_stored ? cifre::next_prompt : cifre::first_prompt;
+  }
+  expected.output += "3." + values + "\n";
+  return expected;
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  require(text.empty(), "standard error does not end with a line end");
+  return lines;
+}
+
+int hex_value(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  require(false, "bad hex digit in an escape");
+  return 0;
+}
+
+// Undoes the quoting of a rejected word; `quoted` starts at the opening double quote and the
+// result runs up to the closing one, which `quoted` is left just past.
+std::string unquote(std::string_view& quoted) {
+  require(!quoted.empty() && quoted.front() == '"', "no opening quote");
+  quoted.remove_prefix(1);
+  std::string word;
+  while (!quoted.empty() && quoted.front() != '"') {
+    if (quoted.front() != '\\') {
+      word += quoted.front();
+      quoted.remove_prefix(1);
+      continue;
+    }
+    require(quoted.size() >= 2, "cut escape");
+    if (quoted[1] == 'x') {
+      require(quoted.size() >= 4, "cut hex escape");
+      word += static_cast<char>(hex_value(quoted[2]) * 16 + hex_value(quoted[3]));
+      quoted.remove_prefix(4);
+    } else {
+      require(quoted[1] == '"' || quoted[1] == '\\', "unknown escape");
+      word += quoted[1];
+      quoted.remove_prefix(2);
+    }
+  }
+  require(!quoted.empty(), "no closing quote");
+  quoted.remove_prefix(1);
+  return word;
+}
+
+void check_rejection(std::string_view message, const ReferenceEntry& rejected) {
+  for (const char byte : message) {
+    require(byte >= 0x20 && byte < 0x7f, "a message carries a control or non-ASCII byte");
+  }
+  const bool invalid = rejected.kind == Entry::Kind::not_an_integer;
+  const std::string_view prefix = invalid ? "Valore non valido: " : "Valore fuori intervallo: ";
+  const std::string_view suffix =
+      invalid ? " (serve un numero intero)" : " (ammessi da -2147483648 a 2147483647)";
+  require(message.starts_with(prefix), "wrong message for the kind of rejection");
+  message.remove_prefix(prefix.size());
+  const std::string quoted_word = unquote(message);
+  require(message == suffix, "wrong end of a rejection message");
+
+  const std::string& word = rejected.word;
+  const std::size_t limit = cifre::WordExcerpt::limit;
+  const std::string shown = word.size() > limit ? word.substr(0, limit) + "..." : word;
+  require(quoted_word == shown, "the quoted word is not the rejected one");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::size_t piece_size =
+      size > 0 && data[0] % 16 != 0 ? data[0] % 16 : std::numeric_limits<std::size_t>::max();
+  const std::size_t output_room =
+      size > 1 && data[1] != 0 ? std::size_t{data[1]} * 8 : std::numeric_limits<std::size_t>::max();
+  const std::size_t skipped = std::min<std::size_t>(size, 2);
+  const std::string typed(reinterpret_cast<const char*>(data) + skipped, size - skipped);
+
+  cifre::testing::RecordingOutput output(output_room, ENOSPC);
+  cifre::testing::RecordingOutput diagnostics;
+  cifre::testing::ScriptedInput input(typed, piece_size);
+  const int status = cifre::run_dialogue(input, output, diagnostics);
+
+  const ExpectedDialogue expected = expected_dialogue(typed);
+  std::vector<std::string_view> messages = lines_of(diagnostics.text);
+  const bool output_failed = expected.output.size() > output_room;
+  if (output_failed) {
+    require(status == cifre::exit_failure, "a failed write ended with status 0");
+    require(output.text == expected.output.substr(0, output_room), "output differs before failing");
+    require(!messages.empty() && messages.back() == std::string("cifre: errore di scrittura: ") +
+                                                        std::strerror(ENOSPC),
+            "the failed write was not reported last");
+    messages.pop_back();
+    require(messages.size() <= expected.rejected.size(), "more messages than rejected words");
+  } else {
+    require(output.text == expected.output, "output differs from the reference");
+    require(messages.size() == expected.rejected.size(), "not one message per rejected word");
+    require(status == (messages.empty() ? cifre::exit_success : cifre::exit_failure),
+            "status does not match what was reported");
+  }
+  for (std::size_t index = 0; index < messages.size(); ++index) {
+    check_rejection(messages[index], expected.rejected[index]);
+  }
+  return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Usage: tools/static-checks.sh BUILD_DIR
+# clang-format, clang-tidy and cppcheck over the project's own sources; fails on any finding.
+# BUILD_DIR holds the compile_commands.json that clang-tidy reads: the fuzz build's covers every
+# source, the fuzzer's included.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:?usage: $0 BUILD_DIR}
+mapfile -t sources < <(find src fuzz bench -name '*.cpp' -o -name '*.hpp' | sort)
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
+
+echo "-- clang-format: ${#sources[@]} files"
+clang-format --dry-run --Werror "${sources[@]}"
+
+echo "-- clang-tidy: ${#units[@]} files"
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet
+
+echo "-- cppcheck"
+cppcheck --std=c++20 --language=c++ --library=googletest \
+  --enable=warning,performance,portability,style --inline-suppr --error-exitcode=1 --quiet \
+  --suppress=missingIncludeSystem -I src src fuzz bench
+echo "-- all clean"
