@@ -33,7 +33,8 @@ class MessageLine {
   }
 
   // The word between double quotes, with every byte that is not printable ASCII written as \xHH,
-  // so that a message never carries terminal control sequences.
+  // so that a message never carries terminal control sequences; a quote or a backslash in the
+  // word is escaped with a backslash, so that the quoting stays unambiguous.
   MessageLine& operator<<(const WordExcerpt& word) {
     static constexpr std::string_view hex_digits = "0123456789abcdef";
     *this << "\"";
@@ -164,7 +165,7 @@ class Dialogue final : private InputSource {
   InputSource& input_;
   OutputBuffer output_;
   // With input at hand, thousands of prompts pile up between two reads: they are counted here
-  // rather than copied one by one.
+  // and written in blocks, rather than copied into the buffer one at a time.
   std::size_t unwritten_next_prompts_ = 0;
   EntryReader reader_;
   OutputSink& diagnostics_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 namespace cifre {
+
 void WordExcerpt::append(std::string_view bytes) {
   const std::size_t kept = std::min(bytes.size(), limit - size_);
   std::copy_n(bytes.data(), kept, bytes_.data() + size_);

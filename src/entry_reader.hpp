@@ -117,8 +117,9 @@ class EntryReader {
   bool refill();
   void discard_rest_of_word();
 
-  InputSource& source_;
   static constexpr std::size_t buffer_size = std::size_t{1} << 18;
+
+  InputSource& source_;
   std::array<char, buffer_size + 1> buffer_{};  // the data, then the sentinel
   const char* next_ = buffer_.data();
   const char* end_ = buffer_.data();

@@ -54,7 +54,8 @@ class OutputBuffer {
   }
 
   // Writes `count` copies of `text`, which must fit in the buffer. The buffer is filled with
-  // copies once and then handed to the sink as often as needed, so long runs cost no copying.
+  // copies once and then handed to the sink as often as needed, so however long the run, it
+  // costs at most one buffer's worth of copying.
   void write_repeated(std::string_view text, std::size_t count);
 
   // Hands everything buffered to the sink. Returns false once any write has failed.
