@@ -135,22 +135,23 @@ TEST(Dialogue, DoesNotFlushBeforeEachEntryOfInputAlreadyAtHand) {
   EXPECT_LE(output.writes, 3);
 }
 
-TEST(Dialogue, StopsAtOnceWhenNothingCanBeWritten) {
-  RecordingOutput output(0, ENOSPC);
-  RecordingOutput diagnostics;
-  EndlessInput input;
-  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-  EXPECT_EQ(diagnostics.text, failure("scrittura", ENOSPC));
-  EXPECT_EQ(input.reads, 0);
-}
-
-TEST(Dialogue, StopsWhenWritingFailsPartWayThroughEndlessInput) {
-  RecordingOutput output(1'000'000, EPIPE);
-  RecordingOutput diagnostics;
-  EndlessInput input;
-  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-  EXPECT_EQ(diagnostics.text, failure("scrittura", EPIPE));
-  EXPECT_LT(input.reads, 1000);
+TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
+  struct Case {
+    std::size_t room;  // what standard output takes before it fails
+    int error;
+    int most_reads;
+  };
+  // Nothing fits: not even the first prompt, so nothing is read. A megabyte fits: the prompts
+  // for the first block of input overflow it when they are shown before the second read.
+  for (const Case& fault : {Case{0, ENOSPC, 0}, Case{1'000'000, EPIPE, 1}}) {
+    SCOPED_TRACE(fault.room);
+    RecordingOutput output(fault.room, fault.error);
+    RecordingOutput diagnostics;
+    EndlessInput input;
+    EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
+    EXPECT_EQ(diagnostics.text, failure("scrittura", fault.error));
+    EXPECT_LE(input.reads, fault.most_reads);
+  }
 }
 
 TEST(Dialogue, ReportsAFailureToWriteTheNumber) {
