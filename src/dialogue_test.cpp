@@ -52,8 +52,8 @@ struct DialogueCase {
 
 class DialogueTest : public ::testing::TestWithParam<DialogueCase> {};
 
-// Each case is run with the input arriving in pieces of several sizes: one byte at a time is what
-// a fast typist produces, one piece for all is a redirected file.
+// Each case is run with the input arriving in pieces of several sizes: one byte at a time puts a
+// wait inside every entry, one piece for all is a redirected file.
 TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
   const DialogueCase& expected = GetParam();
   for (const std::size_t piece_size :
@@ -67,7 +67,7 @@ TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
     EXPECT_EQ(output.text, expected.output);
     EXPECT_EQ(diagnostics.text, expected.diagnostics);
 
-    // Whenever the dialogue waited, the user saw all it had said so far, ending with a prompt.
+    // Whenever the dialogue waited for input, the user was looking at a prompt.
     ASSERT_FALSE(input.output_at_reads.empty());
     for (const std::string& shown : input.output_at_reads) {
       EXPECT_TRUE(expected.output.starts_with(shown)) << shown;
