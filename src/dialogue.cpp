@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <span>
 #include <utility>
@@ -69,8 +71,12 @@ class MessageLine {
 // it sends out everything written so far.
 class Dialogue final : private InputSource {
  public:
-  Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics)
-      : input_(input), output_(output), reader_(*this), diagnostics_(diagnostics) {}
+  Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
+           std::span<char> input_buffer, std::span<char> output_buffer)
+      : input_(input),
+        output_(output, output_buffer),
+        reader_(*this, input_buffer),
+        diagnostics_(diagnostics) {}
 
   int run() {
     collect_entries();
@@ -173,10 +179,37 @@ class Dialogue final : private InputSource {
   int status_ = exit_success;
 };
 
+struct FreeMemory {
+  void operator()(char* bytes) const { std::free(bytes); }
+};
+using MallocBuffer = std::unique_ptr<char[], FreeMemory>;
+
+// From malloc rather than new: when memory is this short at the start, even throwing
+// std::bad_alloc fails, and the C++ runtime would abort the program.
+MallocBuffer allocate(std::size_t size) {
+  return MallocBuffer(static_cast<char*>(std::malloc(size)));
+}
+
 }  // namespace
 
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics) {
-  return Dialogue(input, output, diagnostics).run();
+  // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
+  constexpr std::size_t input_buffer_size = std::size_t{1} << 18;
+  constexpr std::size_t output_buffer_size = std::size_t{1} << 16;
+  const MallocBuffer input_buffer = allocate(input_buffer_size);
+  const MallocBuffer output_buffer = allocate(output_buffer_size);
+  if (input_buffer && output_buffer) {
+    try {
+      return Dialogue(input, output, diagnostics, {input_buffer.get(), input_buffer_size},
+                      {output_buffer.get(), output_buffer_size})
+          .run();
+    } catch (const std::bad_alloc&) {
+      // the list's first block could not be had either
+    }
+  }
+  // Nothing has been read or written yet.
+  diagnostics.write((MessageLine() << "cifre: memoria esaurita all'avvio").finished());
+  return exit_failure;
 }
 
 }  // namespace cifre

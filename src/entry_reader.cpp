@@ -15,7 +15,7 @@ bool EntryReader::refill() {
   if (word_start_ != nullptr) rejected_word_.append({word_start_, end_});
   std::size_t size = 0;
   if (!input_over_) {
-    const ReadResult result = source_.read(std::span(buffer_).first(buffer_size));
+    const ReadResult result = source_.read(buffer_.first(buffer_.size() - 1));
     size = result.bytes;
     input_over_ = size == 0;
     read_error_ = result.error;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "byte_streams.hpp"
@@ -48,7 +49,11 @@ struct Entry {
 // word costs the user a single message.
 class EntryReader {
  public:
-  explicit EntryReader(InputSource& source) : source_(source) {}
+  // Reads into `buffer`, whose last byte is kept for the sentinel; it needs at least two bytes.
+  EntryReader(InputSource& source, std::span<char> buffer)
+      : source_(source), buffer_(buffer), next_(buffer.data()), end_(buffer.data()) {
+    buffer_.front() = sentinel;
+  }
   EntryReader(const EntryReader&) = delete;
   EntryReader& operator=(const EntryReader&) = delete;
   ~EntryReader() = default;
@@ -117,12 +122,10 @@ class EntryReader {
   bool refill();
   void discard_rest_of_word();
 
-  static constexpr std::size_t buffer_size = std::size_t{1} << 18;
-
   InputSource& source_;
-  std::array<char, buffer_size + 1> buffer_{};  // the data, then the sentinel
-  const char* next_ = buffer_.data();
-  const char* end_ = buffer_.data();
+  std::span<char> buffer_;  // the data, then the sentinel
+  const char* next_;
+  const char* end_;
   // Start of the word being read, while there is one: a refill saves its bytes to the excerpt.
   const char* word_start_ = nullptr;
   WordExcerpt rejected_word_;

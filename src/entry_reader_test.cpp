@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ using Kind = Entry::Kind;
 // Reads every entry, with the whole discarded word for rejected ones, as the reference gives it.
 std::vector<ReferenceEntry> read_all(const std::string& text, std::size_t piece_size) {
   ScriptedInput input(text, piece_size);
-  EntryReader reader(input);
+  std::vector<char> buffer(std::size_t{1} << 16);
+  EntryReader reader(input, buffer);
   std::vector<ReferenceEntry> entries;
   for (;;) {
     const Entry entry = reader.next();
@@ -83,7 +85,8 @@ TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
   const std::string text = "x" + digits + " " + digits + " 5";
   for (const std::size_t piece_size : {std::size_t{7}, std::size_t{1} << 20}) {
     ScriptedInput input(text, piece_size);
-    EntryReader reader(input);
+    std::array<char, 64> buffer{};
+    EntryReader reader(input, buffer);
 
     ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
     EXPECT_EQ(reader.rejected_word().text(), ("x" + digits).substr(0, WordExcerpt::limit));
@@ -99,7 +102,8 @@ TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
 
 TEST(EntryReader, AWordOfExactlyTheLimitIsNotCut) {
   ScriptedInput input(std::string(WordExcerpt::limit, 'z'), 3);
-  EntryReader reader(input);
+  std::array<char, 64> buffer{};
+  EntryReader reader(input, buffer);
   ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
   EXPECT_EQ(reader.rejected_word().text().size(), WordExcerpt::limit);
   EXPECT_FALSE(reader.rejected_word().cut());
@@ -107,7 +111,8 @@ TEST(EntryReader, AWordOfExactlyTheLimitIsNotCut) {
 
 TEST(EntryReader, KeepsWhatWasReadBeforeAFailureAndThenReportsIt) {
   ScriptedInput input("1 23", 2, EIO);
-  EntryReader reader(input);
+  std::array<char, 64> buffer{};
+  EntryReader reader(input, buffer);
   EXPECT_EQ(reader.next().value, 1);
   EXPECT_EQ(reader.next().value, 23);
   EXPECT_EQ(reader.next().kind, Kind::read_error);
@@ -117,7 +122,8 @@ TEST(EntryReader, KeepsWhatWasReadBeforeAFailureAndThenReportsIt) {
 TEST(EntryReader, DoesNotReadAgainAfterTheInputHasEnded) {
   // On a terminal every further read would wait for another Ctrl-D.
   ScriptedInput input("5", 1);
-  EntryReader reader(input);
+  std::array<char, 64> buffer{};
+  EntryReader reader(input, buffer);
   EXPECT_EQ(reader.next().value, 5);
   EXPECT_EQ(reader.next().kind, Kind::end_of_input);
   EXPECT_EQ(reader.next().kind, Kind::end_of_input);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "byte_streams.hpp"
@@ -15,7 +15,8 @@ namespace cifre {
 // drops everything, so callers check error() at the points where a failure changes their course.
 class OutputBuffer {
  public:
-  explicit OutputBuffer(OutputSink& sink) : sink_(sink) {}
+  // Collects output in `buffer`, which must hold the longest integer at least.
+  OutputBuffer(OutputSink& sink, std::span<char> buffer) : sink_(sink), buffer_(buffer) {}
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
   ~OutputBuffer() = default;
@@ -70,7 +71,7 @@ class OutputBuffer {
   void write_through(std::string_view text);
 
   OutputSink& sink_;
-  std::array<char, std::size_t{1} << 16> buffer_{};
+  std::span<char> buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
 };

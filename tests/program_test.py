@@ -235,6 +235,27 @@ class Failures(unittest.TestCase):
 
     @posix_only
     @plain_memory
+    def test_never_killed_however_little_memory_it_gets(self):
+        """From too little to load the program to enough for the dialogue, in small steps."""
+        outcomes = set()
+        for limit in range(1 << 20, 8 << 20, 16 << 10):
+            result = run(
+                b"1 2 -1\n",
+                preexec_fn=lambda limit=limit: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)),
+            )
+            if result.returncode == 127:
+                pass  # the dynamic loader could not start the program
+            elif result.returncode == 1:
+                self.assertEqual(result.stderr, b"cifre: memoria esaurita all'avvio\n")
+                self.assertEqual(result.stdout, b"")
+            else:
+                self.assertEqual(result.returncode, 0, f"limit {limit}: {result}")
+                self.assertEqual(result.stdout, FIRST + NEXT * 2 + b"3.12\n")
+            outcomes.add(result.returncode)
+        self.assertEqual(outcomes, {127, 1, 0})
+
+    @posix_only
+    @plain_memory
     def test_memory_running_out_keeps_what_was_stored(self):
         limit = 32 << 20  # room for a few million entries, not ten
         entries = 10_000_000
