@@ -14,7 +14,6 @@ import os
 import random
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -69,7 +68,7 @@ def main():
     parser.add_argument("--cifre", required=True)
     parser.add_argument("--baseline", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=9)
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
 
