@@ -92,6 +92,7 @@ class Dialogue final : private InputSource {
     output_.write(first_prompt);
     for (;;) {
       const Entry entry = reader_.next();
+      // After a failed write, read() cut the input short: this entry may be part of one.
       if (output_.error() != 0) return;
       switch (entry.kind) {
         case Entry::Kind::value:
