@@ -37,6 +37,7 @@ void require(bool condition, const char* what) {
 struct ExpectedDialogue {
   std::string output;
   std::vector<ReferenceEntry> rejected;
+  std::vector<ReferenceEntry> used;  // every entry read, up to -1 or the end of the input
 };
 
 ExpectedDialogue expected_dialogue(const std::string& typed) {
@@ -45,6 +46,7 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
   bool any_stored = false;
   expected.output = cifre::first_prompt;
   for (const ReferenceEntry& entry : cifre::testing::reference_entries(typed)) {
+    expected.used.push_back(entry);
     if (entry.kind == Entry::Kind::end_of_input) break;
     if (entry.kind == Entry::Kind::value) {
       if (entry.value == cifre::end_marker) break;
@@ -57,6 +59,24 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
   }
   expected.output += "3." + values + "\n";
   return expected;
+}
+
+bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// The input given back must leave it just past the last entry used: the bytes before that point
+// hold exactly the entries used, and a number that ended the dialogue is not cut short.
+void check_given_back(const std::string& typed, std::size_t offset,
+                      std::vector<ReferenceEntry> used) {
+  require(offset <= typed.size(), "gave back more than was read");
+  if (used.back().kind == Entry::Kind::end_of_input) {
+    require(offset == typed.size(), "gave back bytes after the input had ended");
+    return;
+  }
+  used.push_back({Entry::Kind::end_of_input});
+  require(cifre::testing::reference_entries(typed.substr(0, offset)) == used,
+          "the input was not given back just past the last entry used");
+  require(is_digit(typed[offset - 1]) && (offset == typed.size() || !is_digit(typed[offset])),
+          "the byte that ended -1 was used or it was cut short");
 }
 
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -151,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(messages.size() <= expected.rejected.size(), "more messages than rejected words");
   } else {
     require(output.text == expected.output, "output differs from the reference");
+    check_given_back(typed, input.offset(), expected.used);
     require(messages.size() == expected.rejected.size(), "not one message per rejected word");
     require(status == (messages.empty() ? cifre::exit_success : cifre::exit_failure),
             "status does not match what was reported");

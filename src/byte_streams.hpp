@@ -16,6 +16,9 @@ class InputSource {
   virtual ~InputSource() = default;
   // Fills the front of `buffer` with whatever is available, waiting only while nothing is.
   virtual ReadResult read(std::span<char> buffer) = 0;
+  // Called once, when the reading is over, with how many of the bytes last handed out were not
+  // used. An input that other programs share, such as a file, puts them back for them.
+  virtual void give_back(std::size_t unused_bytes) = 0;
 };
 
 class OutputSink {

@@ -84,6 +84,7 @@ class Dialogue final : private InputSource {
     if (output_.error() != 0) {
       report(MessageLine() << "cifre: errore di scrittura: " << std::strerror(output_.error()));
     }
+    reader_.give_back_unused();
     return status_;
   }
 
@@ -132,6 +133,8 @@ class Dialogue final : private InputSource {
     if (!show_output()) return {};
     return input_.read(buffer);
   }
+
+  void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
 
   // Sends out everything written so far; false once writing has failed.
   bool show_output() {

@@ -114,6 +114,45 @@ const DialogueCase dialogue_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DialogueTest, ::testing::ValuesIn(dialogue_cases),
                          [](const auto& test_case) { return test_case.param.name; });
 
+// Whatever reads a shared file after the program (a shell running a script, say) goes on just
+// past the last byte used, however much was read ahead.
+TEST(Dialogue, GivesBackWhatItReadAheadButDidNotUse) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t used;
+    int read_error = 0;
+  };
+  const Case cases[] = {
+      {"the line end after -1 stays unread", "7 -1\necho next\n", 4},
+      {"-1 first", "-1 2 3", 2},
+      {"a refused word before -1", "7 abc -1\nrest", 8},
+      {"a word refused after the range", "99999999999x -01 rest", 16},
+      {"the input ends", "1 2", 3},
+      {"the input fails", "1 2 ", 4, EIO},
+  };
+  for (const Case& tried : cases) {
+    for (const std::size_t piece_size : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(std::string(tried.name) + ", pieces of " + std::to_string(piece_size));
+      RecordingOutput output;
+      RecordingOutput diagnostics;
+      ScriptedInput input(tried.input, piece_size, tried.read_error);
+      run_dialogue(input, output, diagnostics);
+      EXPECT_EQ(input.offset(), tried.used);
+      EXPECT_EQ(input.give_backs, 1);
+    }
+  }
+}
+
+TEST(Dialogue, GivesBackWhatItReadAheadWhenWritingFails) {
+  // The input is all at hand; the number cannot be written.
+  RecordingOutput output(first.size() + next(3).size(), ENOSPC);
+  RecordingOutput diagnostics;
+  ScriptedInput input("1 2 5 -1\n9 9\n", 1 << 20);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
+  EXPECT_EQ(input.offset(), 8U);
+}
+
 TEST(Dialogue, ShowsBothPromptsWhileTheSecondEntryIsStillBeingTyped) {
   RecordingOutput output;
   RecordingOutput diagnostics;

@@ -93,6 +93,9 @@ class EntryReader {
             static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
   }
 
+  // Hands the bytes read but not yet taken back to the source, once the reading is over.
+  void give_back_unused() { source_.give_back(static_cast<std::size_t>(end_ - next_)); }
+
   [[nodiscard]] const WordExcerpt& rejected_word() const { return rejected_word_; }
   [[nodiscard]] int read_error() const { return read_error_; }
 

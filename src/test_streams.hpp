@@ -58,7 +58,16 @@ class ScriptedInput final : public InputSource {
     return {size, 0};
   }
 
+  void give_back(std::size_t unused_bytes) override {
+    ++give_backs;
+    offset_ -= unused_bytes;
+  }
+
+  // How far the input has been read, less what was given back.
+  [[nodiscard]] std::size_t offset() const { return offset_; }
+
   int reads = 0;
+  int give_backs = 0;
   std::vector<std::string> output_at_reads;
 
  private:
@@ -80,6 +89,8 @@ class EndlessInput final : public InputSource {
     }
     return {buffer.size() & ~std::size_t{1}, 0};
   }
+
+  void give_back(std::size_t /*unused_bytes*/) override {}
 
   int reads = 0;
 };

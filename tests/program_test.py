@@ -14,6 +14,7 @@ import os
 import re
 import resource
 import select
+import shlex
 import signal
 import subprocess
 import sys
@@ -176,6 +177,129 @@ class PromptWhileWaiting(unittest.TestCase):
         self.assertEqual(self.finish(), NEXT + line(b"3.12"))
 
 
+@posix_only
+class NonBlockingInput(PromptWhileWaiting):
+    """Another program left the input pipe non-blocking: reads fail with EAGAIN until it is ready."""
+
+    def setUp(self):
+        reader, writer = os.pipe()
+        os.set_blocking(reader, False)
+        self.process = subprocess.Popen(
+            PROGRAM, stdin=reader, stdout=subprocess.PIPE, stderr=subprocess.PIPE
+        )
+        os.close(reader)
+        self.process.stdin = os.fdopen(writer, "wb")
+        self.addCleanup(self.process.kill)
+        self.addCleanup(self.process.stdout.close)
+        self.addCleanup(self.process.stderr.close)
+
+    def finish(self):
+        output = super().finish()
+        self.assertEqual(self.process.stderr.read(), b"")
+        return output
+
+
+class SharedStreams(unittest.TestCase):
+    """Other programs use the same streams before, after or alongside the program."""
+
+    def run_on_file(self, contents, **options):
+        """Runs the program on a file and returns the result and where the file's offset was left."""
+        with tempfile.TemporaryFile() as source:
+            source.write(contents)
+            source.seek(0)
+            result = run(stdin=source, **options)
+            return result, os.lseek(source.fileno(), 0, os.SEEK_CUR)
+
+    def test_a_file_is_left_just_past_the_last_byte_used(self):
+        many = b"1\n" * 300_000  # more than one read's worth
+        cases = [
+            ("-1 read", many + b"-1\nrest\n", len(many) + 2, 0),
+            ("CR LF line ends", b"2\r\n" * 200_000 + b"-1\r\nrest", 600_002, 0),
+            ("a refused word before -1", many + b"x -1 rest\n", len(many) + 4, 1),
+            ("the input ends", many + b"5", len(many) + 1, 0),
+        ]
+        for name, contents, used, status in cases:
+            with self.subTest(name):
+                result, offset = self.run_on_file(contents)
+                self.assertEqual(result.returncode, status)
+                self.assertEqual(offset, used)
+
+    @unittest.skipUnless(WINDOWS, "Ctrl-Z ends the input on Windows only")
+    def test_a_file_is_left_at_the_ctrl_z_that_ends_it(self):
+        result, offset = self.run_on_file(b"1\n" * 200_000 + b"2\x1a 3 -1\n")
+        self.assertEqual(result.stdout[-len(line(b"12")):], line(b"12"))
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(offset, 400_001)
+
+    @posix_only
+    def test_a_file_is_left_just_past_the_last_byte_used_when_writing_fails(self):
+        """Output to a file that may not grow past 100 bytes: the number no longer fits."""
+        def limit_file_size():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
+
+        with tempfile.TemporaryFile() as shown:
+            result, offset = self.run_on_file(b"1 2 3 4 -1\nrest\n", stdout=shown,
+                                              preexec_fn=limit_file_size)
+        self.assertEqual(result.stderr, failure("scrittura", errno.EFBIG))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(offset, len(b"1 2 3 4 -1"))
+
+    def test_a_shell_script_runs_on_after_the_entries(self):
+        """As in `bash < script`, where the entries follow the line that runs the program."""
+        with tempfile.TemporaryFile() as script:
+            script.write(f"echo before\n{shlex.join(PROGRAM)}\n7 -1\necho after\n".encode())
+            script.seek(0)
+            result = subprocess.run(
+                ["bash"], stdin=script, capture_output=True, timeout=HANG_GUARD_SECONDS
+            )
+        self.assertEqual(result.stdout, b"before\n" + FIRST + NEXT + line(b"3.7") + b"after\n")
+        self.assertEqual(result.returncode, 0)
+
+    def test_the_next_reader_of_a_file_starts_where_the_entries_end(self):
+        with tempfile.NamedTemporaryFile() as source:
+            source.write(b"4\n" * 200_000 + b"-1 tail of the file\n")
+            source.flush()
+            result = subprocess.run(
+                ["bash", "-c", f'{{ {shlex.join(PROGRAM)} >/dev/null; head -c 12; }} < "$1"',
+                 "bash", source.name],
+                capture_output=True, timeout=HANG_GUARD_SECONDS,
+            )
+        self.assertEqual(result.stdout, b" tail of the")
+        self.assertEqual(result.returncode, 0)
+
+    @posix_only
+    def test_a_closed_pipe_on_standard_error_does_not_cost_the_entries(self):
+        """As in `printf '5 abc 6 -1\\n' | cifre 2>&1 >out | true`, with SIGPIPE at its default."""
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            result = run(b"5 abc 6 -1\n", stderr=writer,
+                         preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_DFL))
+        finally:
+            os.close(writer)
+        self.assertEqual(result.stdout, FIRST + NEXT + NEXT + NEXT + b"3.56\n")
+        self.assertEqual(result.returncode, 1)
+
+    @posix_only
+    def test_non_blocking_output_is_waited_for(self):
+        entries = 100_000  # prompts enough to fill the pipe many times over
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        with tempfile.TemporaryFile() as source, os.fdopen(reader, "rb") as shown:
+            source.write(b"3\n" * entries + b"-1\n")
+            source.seek(0)
+            process = subprocess.Popen(PROGRAM, stdin=source, stdout=writer,
+                                       stderr=subprocess.PIPE)
+            os.close(writer)
+            time.sleep(0.2)  # let the pipe fill, so that writes meet EAGAIN
+            output = shown.read()
+            self.assertEqual(process.wait(HANG_GUARD_SECONDS), 0)
+            self.assertEqual(process.stderr.read(), b"")
+            process.stderr.close()
+        self.assertEqual(output, FIRST + NEXT * entries + b"3." + b"3" * entries + b"\n")
+
+
 class Failures(unittest.TestCase):
     @posix_only  # under Wine, the loader itself would take the free descriptor
     def test_closed_output(self):
@@ -279,6 +403,8 @@ class Failures(unittest.TestCase):
             shown.seek(-len(expected_tail) - len(NEXT), os.SEEK_END)
             self.assertEqual(shown.read(), NEXT + expected_tail)
             self.assertEqual(shown.tell(), len(FIRST) + len(NEXT) * stored + len(expected_tail))
+            # Past the value that found no room, before the line end that ended it.
+            self.assertEqual(source.tell(), len(b"1\n") * stored + len(b"1"))
 
 
 if __name__ == "__main__":
