@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Times cifre against the straightforward baseline on millions of redirected entries.
 
-Usage: run.py --cifre PATH --baseline PATH --work DIR [--runs N]
+Usage: run.py --cifre PATH --baseline PATH --work DIR [--full]
 
-Writes its inputs and the expected outputs into DIR (kept between runs), checks that cifre's
-output is byte for byte the baseline's, then runs the two alternately and reports medians, the
-`cat` floor, peak memory and how the time grows with the input.
+Makes its inputs in a scratch folder inside DIR and removes it at the end. For each input it
+checks that cifre writes byte for byte what the baseline writes, then runs cifre, `cat` (reading
+the input and the expected output: only moving the bytes) and the baseline in turn, and reports
+medians, the ratios that carry from machine to machine, and peak memory per entry.
+
+By default it takes about a minute, with fewer runs of the baseline where the baseline costs
+most; --full runs everything nine times.
 """
 
 import argparse
@@ -18,17 +22,30 @@ import sys
 import tempfile
 import time
 
-SIZES = {"1M": 1_000_000, "2M": 2_000_000, "10M": 10_000_000}
 MIB = 1 << 20
+WIDEST = b"-2147483648"
 
 
-def make_input(path, entries):
-    if os.path.exists(path):
-        return
+def single_digits(entries):
     digits = random.Random(entries).choices(b"0123456789", k=entries)
-    with open(path + ".part", "wb") as out:
-        out.write(b"\n".join(bytes((digit,)) for digit in digits) + b"\n-1\n")
-    os.replace(path + ".part", path)
+    return b"\n".join(bytes((digit,)) for digit in digits) + b"\n-1\n"
+
+
+def widest_values(entries):
+    return (WIDEST + b"\n") * entries + b"-1\n"
+
+
+# name, entries, how the input is made, whether the speed-up is measured on it
+INPUTS = [
+    ("1M digits", 1_000_000, single_digits),
+    ("2M digits", 2_000_000, single_digits),
+    ("10M digits", 10_000_000, single_digits),
+    ("10M widest", 10_000_000, widest_values),
+]
+
+
+def say(text, end="\n"):
+    print(text, end=end, flush=True)
 
 
 def run_once(command, stdin_path, stdout_path=os.devnull):
@@ -59,8 +76,59 @@ def peak_memory(command, stdin_path):
         return int(report.read().split()[-1]) * 1024
 
 
-def median_ms(samples):
-    return statistics.median(samples) * 1000
+def timed_runs(label, command, source, runs):
+    say(f"  {label} run", end="")
+    times = []
+    for run in range(1, runs + 1):
+        say(f" {run}/{runs}" if run == 1 else f" {run}", end="")
+        times.append(run_once(command, source))
+    say("")
+    return times
+
+
+def measure(name, entries, make, args, work):
+    source = os.path.join(work, "entries.txt")
+    expected = os.path.join(work, "expected.txt")
+    actual = os.path.join(work, "actual.txt")
+    say(f"{name}: making the input")
+    with open(source, "wb") as out:
+        out.write(make(entries))
+
+    say(f"{name}: baseline and cifre write the same bytes?", end="")
+    checking_run = run_once([args.baseline], source, expected)
+    run_once([args.cifre], source, actual)
+    if not filecmp.cmp(expected, actual, shallow=False):
+        sys.exit(f" no: cifre's output on {name} differs from the baseline's")
+    os.remove(actual)
+    say(" yes")
+
+    # cifre and cat alternate, so that a drift in the machine's speed touches both alike.
+    runs = 9 if args.full or entries <= 2_000_000 else 5
+    say(f"  cifre and cat run", end="")
+    cifre_times, cat_times = [], []
+    for run in range(1, runs + 1):
+        say(f" {run}/{runs}" if run == 1 else f" {run}", end="")
+        cifre_times.append(run_once([args.cifre], source))
+        cat_times.append(run_once(["cat", "-", expected], source))
+    say("")
+    # The run that checked the output counts once; more only where they are cheap or asked for.
+    if args.full or entries <= 2_000_000:
+        baseline_times = timed_runs("baseline", [args.baseline], source, 9)
+    else:
+        baseline_times = [checking_run]
+    peak = peak_memory([args.cifre], source)
+
+    os.remove(source)
+    os.remove(expected)
+    return {
+        "entries": entries,
+        "cifre": statistics.median(cifre_times),
+        "cat": statistics.median(cat_times),
+        "x cat": statistics.median(c / f for c, f in zip(cifre_times, cat_times)),
+        "baseline": statistics.median(baseline_times),
+        "baseline runs": len(baseline_times),
+        "peak": peak,
+    }
 
 
 def main():
@@ -68,58 +136,44 @@ def main():
     parser.add_argument("--cifre", required=True)
     parser.add_argument("--baseline", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--full", action="store_true", help="nine runs of everything")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
 
-    print(f"cifre: {args.cifre}\nbaseline: {args.baseline}\nruns per measurement: {args.runs}\n")
+    say(f"cifre: {args.cifre}\nbaseline: {args.baseline}\n")
     results = {}
-    for name, entries in SIZES.items():
-        source = os.path.join(args.work, f"entries-{name}.txt")
-        expected = os.path.join(args.work, f"expected-{name}.txt")
-        actual = os.path.join(args.work, f"actual-{name}.txt")
-        make_input(source, entries)
-        run_once([args.baseline], source, expected)
-        run_once([args.cifre], source, actual)
-        if not filecmp.cmp(expected, actual, shallow=False):
-            sys.exit(f"cifre's output on {source} differs from the baseline's")
-        os.remove(actual)
+    with tempfile.TemporaryDirectory(dir=args.work) as work:
+        for name, entries, make in INPUTS:
+            results[name] = measure(name, entries, make, args, work)
 
-        cifre_times, baseline_times, cat_times = [], [], []
-        for _ in range(args.runs):
-            cifre_times.append(run_once([args.cifre], source))
-            baseline_times.append(run_once([args.baseline], source))
-            cat_times.append(run_once(["cat", "-", expected], source))
-        results[name] = {
-            "entries": entries,
-            "cifre": median_ms(cifre_times),
-            "baseline": median_ms(baseline_times),
-            "cat": median_ms(cat_times),
-            "peak": peak_memory([args.cifre], source),
-        }
-
-    print(f"{'input':>6} {'cifre ms':>9} {'baseline ms':>12} {'speed-up':>9} "
-          f"{'cat ms':>7} {'x cat':>6} {'peak MiB':>9} {'B/entry':>8}")
+    say(f"\n{'input':>10} {'speed-up':>9} {'x cat':>6} {'B/entry':>8} {'cifre ms':>9} "
+        f"{'baseline ms':>12} {'cat ms':>7} {'peak MiB':>9}")
     for name, result in results.items():
-        print(f"{name:>6} {result['cifre']:9.1f} {result['baseline']:12.1f} "
-              f"{result['baseline'] / result['cifre']:9.1f} {result['cat']:7.1f} "
-              f"{result['cifre'] / result['cat']:6.2f} {result['peak'] / MIB:9.1f} "
-              f"{result['peak'] / result['entries']:8.2f}")
+        baseline = f"{result['baseline'] * 1000:.0f}"
+        if result["baseline runs"] == 1:
+            baseline += " (1 run)"
+        say(f"{name:>10} {result['baseline'] / result['cifre']:9.1f} {result['x cat']:6.2f} "
+            f"{result['peak'] / result['entries']:8.2f} {result['cifre'] * 1000:9.1f} "
+            f"{baseline:>12} {result['cat'] * 1000:7.1f} {result['peak'] / MIB:9.1f}")
 
-    large, small, middle = results["10M"], results["1M"], results["2M"]
-    memory_budget = 8 * large["entries"] + 4 * MIB
+    small, middle = results["1M digits"], results["2M digits"]
+    digits, widest = results["10M digits"], results["10M widest"]
     checks = [
-        ("speed-up over the baseline on 2M (target >= 30, aim 40)",
+        ("speed-up over the baseline on 2M digits (target >= 30)",
          middle["baseline"] / middle["cifre"], 30, True),
-        ("10M time over the cat floor (target <= 8, aim 5)", large["cifre"] / large["cat"], 8, False),
-        ("10M peak memory in MiB (target <= 8 B/entry + 4 MiB)",
-         large["peak"] / MIB, memory_budget / MIB, False),
-        ("10M time over 1M time (target <= 12)", large["cifre"] / small["cifre"], 12, False),
+        ("10M digits, cifre / cat, median of pairs (target <= 2, aim 1.5)", digits["x cat"], 2,
+         False),
+        ("10M digits, peak MiB (target <= 1.25 B/entry + 4 MiB)", digits["peak"] / MIB,
+         (1.25 * digits["entries"] + 4 * MIB) / MIB, False),
+        ("10M widest, peak MiB (target <= 5 B/entry + 4 MiB)", widest["peak"] / MIB,
+         (5 * widest["entries"] + 4 * MIB) / MIB, False),
+        ("10M digits time over 1M digits time (target <= 12)", digits["cifre"] / small["cifre"],
+         12, False),
     ]
-    print()
+    say("")
     for label, value, target, at_least in checks:
         met = value >= target if at_least else value <= target
-        print(f"{label}: {value:.1f} ({'met' if met else 'MISSED'})")
+        say(f"{label}: {value:.2f} ({'met' if met else 'MISSED'})")
 
 
 if __name__ == "__main__":

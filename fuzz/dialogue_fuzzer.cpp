@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the dialogue as its standard input and checks everything it writes
 // against a model built on the standard formatted extraction of a signed 32-bit integer.
 //
-// The first byte of a fuzz input picks the size of the pieces the input arrives in (0: all at
-// once), the second how many bytes standard output takes before it fails (0: no limit); the rest
-// is what the user typed.
+// The first byte of a fuzz input picks, in its low four bits, the size of the pieces the input
+// arrives in (0: all at once), and in its high four bits the size of the blocks that hold the
+// entered values; the second byte picks how many bytes standard output takes before it fails
+// (0: no limit); the rest is what the user typed.
 
 #include <cerrno>
 #include <cstddef>
@@ -156,7 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cifre::testing::RecordingOutput output(output_room, ENOSPC);
   cifre::testing::RecordingOutput diagnostics;
   cifre::testing::ScriptedInput input(typed, piece_size);
-  const int status = cifre::run_dialogue(input, output, diagnostics);
+  // Blocks this small put a block boundary every few values.
+  const cifre::DialogueSizes sizes{.store_block = cifre::EnteredValues::max_encoded_size +
+                                                  (size > 0 ? data[0] / 16 : 0)};
+  const int status = cifre::run_dialogue(input, output, diagnostics, sizes);
 
   const ExpectedDialogue expected = expected_dialogue(typed);
   std::vector<std::string_view> messages = lines_of(diagnostics.text);

@@ -5,9 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <new>
 #include <span>
 #include <utility>
 
@@ -72,11 +70,13 @@ class MessageLine {
 class Dialogue final : private InputSource {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-           std::span<char> input_buffer, std::span<char> output_buffer)
+           std::span<char> input_buffer, std::span<char> output_buffer,
+           std::size_t store_block_size)
       : input_(input),
         output_(output, output_buffer),
         reader_(*this, input_buffer),
-        diagnostics_(diagnostics) {}
+        diagnostics_(diagnostics),
+        entered_values_(store_block_size) {}
 
   int run() {
     collect_entries();
@@ -121,7 +121,7 @@ class Dialogue final : private InputSource {
   }
 
   void ask_again() {
-    if (entered_values_.empty()) {
+    if (entered_values_.size() == 0) {
       output_.write(first_prompt);
     } else {
       ++unwritten_next_prompts_;
@@ -147,20 +147,16 @@ class Dialogue final : private InputSource {
   }
 
   bool store(std::int32_t value) {
-    try {
-      entered_values_.push_back(value);
-      return true;
-    } catch (const std::bad_alloc&) {
-      report(MessageLine() << "cifre: memoria esaurita dopo " << entered_values_.size()
-                           << " valori: l'inserimento finisce qui");
-      return false;
-    }
+    if (entered_values_.append(value)) return true;
+    report(MessageLine() << "cifre: memoria esaurita dopo " << entered_values_.size()
+                         << " valori: l'inserimento finisce qui");
+    return false;
   }
 
   void display() {
     write_counted_prompts();
     output_.write("3.");
-    output_.write_integers(entered_values_);
+    entered_values_.write_to(output_);
     output_.write("\n");
     output_.flush();
   }
@@ -179,7 +175,7 @@ class Dialogue final : private InputSource {
   std::size_t unwritten_next_prompts_ = 0;
   EntryReader reader_;
   OutputSink& diagnostics_;
-  std::deque<std::int32_t> entered_values_;
+  EnteredValues entered_values_;
   int status_ = exit_success;
 };
 
@@ -196,24 +192,18 @@ MallocBuffer allocate(std::size_t size) {
 
 }  // namespace
 
-int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics) {
-  // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
-  constexpr std::size_t input_buffer_size = std::size_t{1} << 18;
-  constexpr std::size_t output_buffer_size = std::size_t{1} << 16;
-  const MallocBuffer input_buffer = allocate(input_buffer_size);
-  const MallocBuffer output_buffer = allocate(output_buffer_size);
-  if (input_buffer && output_buffer) {
-    try {
-      return Dialogue(input, output, diagnostics, {input_buffer.get(), input_buffer_size},
-                      {output_buffer.get(), output_buffer_size})
-          .run();
-    } catch (const std::bad_alloc&) {
-      // the list's first block could not be had either
-    }
+int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
+                 const DialogueSizes& sizes) {
+  const MallocBuffer input_buffer = allocate(sizes.input_buffer);
+  const MallocBuffer output_buffer = allocate(sizes.output_buffer);
+  if (!input_buffer || !output_buffer) {
+    // Nothing has been read or written yet.
+    diagnostics.write((MessageLine() << "cifre: memoria esaurita all'avvio").finished());
+    return exit_failure;
   }
-  // Nothing has been read or written yet.
-  diagnostics.write((MessageLine() << "cifre: memoria esaurita all'avvio").finished());
-  return exit_failure;
+  return Dialogue(input, output, diagnostics, {input_buffer.get(), sizes.input_buffer},
+                  {output_buffer.get(), sizes.output_buffer}, sizes.store_block)
+      .run();
 }
 
 }  // namespace cifre

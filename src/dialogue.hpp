@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "byte_streams.hpp"
+#include "entered_values.hpp"
 
 namespace cifre {
 
@@ -21,6 +23,15 @@ inline constexpr int exit_failure = 1;
 // Whenever the dialogue is about to wait for input, all it has written is out of `output` first,
 // so an interactive user always sees the prompt; input that is already at hand is read without
 // flushing before every entry.
-int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics);
+//
+// `sizes` are for tests, which make them small to reach the edges of the buffers often.
+struct DialogueSizes {
+  // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
+  std::size_t input_buffer = std::size_t{1} << 18;
+  std::size_t output_buffer = std::size_t{1} << 16;
+  std::size_t store_block = EnteredValues::default_block_size;
+};
+int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
+                 const DialogueSizes& sizes = {});
 
 }  // namespace cifre

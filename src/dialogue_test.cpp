@@ -63,7 +63,9 @@ TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
     RecordingOutput diagnostics;
     ScriptedInput input(expected.input, piece_size, expected.read_error, &output);
 
-    EXPECT_EQ(run_dialogue(input, output, diagnostics), expected.status);
+    // Blocks that hold one value at most: every value starts a block.
+    const DialogueSizes sizes{.store_block = EnteredValues::max_encoded_size};
+    EXPECT_EQ(run_dialogue(input, output, diagnostics, sizes), expected.status);
     EXPECT_EQ(output.text, expected.output);
     EXPECT_EQ(diagnostics.text, expected.diagnostics);
 

@@ -369,9 +369,15 @@ class Failures(unittest.TestCase):
             )
             if result.returncode == 127:
                 pass  # the dynamic loader could not start the program
-            elif result.returncode == 1:
+            elif result.stdout == b"":
                 self.assertEqual(result.stderr, b"cifre: memoria esaurita all'avvio\n")
-                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.returncode, 1)
+            elif result.returncode == 1:  # no room for the block that holds the values
+                self.assertEqual(
+                    result.stderr,
+                    b"cifre: memoria esaurita dopo 0 valori: l'inserimento finisce qui\n",
+                )
+                self.assertEqual(result.stdout, FIRST + b"3.\n")
             else:
                 self.assertEqual(result.returncode, 0, f"limit {limit}: {result}")
                 self.assertEqual(result.stdout, FIRST + NEXT * 2 + b"3.12\n")
@@ -381,7 +387,8 @@ class Failures(unittest.TestCase):
     @posix_only
     @plain_memory
     def test_memory_running_out_keeps_what_was_stored(self):
-        limit = 32 << 20  # room for a few million entries, not ten
+        # Room for more than five million entries, at about a byte each, but not for ten.
+        limit = 10 << 20
         entries = 10_000_000
 
         def limit_address_space():
@@ -398,7 +405,7 @@ class Failures(unittest.TestCase):
             self.assertIsNotNone(message, result.stderr)
             self.assertEqual(result.returncode, 1)
             stored = int(message.group(1))
-            self.assertTrue(1_000_000 < stored < entries, stored)
+            self.assertTrue(5_000_000 < stored < entries, stored)
             expected_tail = b"3." + b"1" * stored + b"\n"
             shown.seek(-len(expected_tail) - len(NEXT), os.SEEK_END)
             self.assertEqual(shown.read(), NEXT + expected_tail)

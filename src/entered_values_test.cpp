@@ -1,0 +1,95 @@
+#include "entered_values.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "output_buffer.hpp"
+#include "test_streams.hpp"
+
+namespace cifre {
+namespace {
+
+using testing::RecordingOutput;
+
+constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+
+// Values at both ends of every encoded width, one to five bytes, and of every printed width.
+const std::vector<std::int32_t> values_of_every_width = {
+    0,
+    9,
+    -1,
+    10,
+    63,
+    64,
+    -64,
+    -65,
+    -7,
+    8191,
+    8192,
+    -8192,
+    -8193,
+    1048575,
+    1048576,
+    -1048576,
+    -1048577,
+    99999,
+    1 << 27,
+    -(1 << 27),
+    (1 << 27) - 1,
+    -(1 << 27) - 1,
+    1000000000,
+    -999999999,
+    highest,
+    lowest,
+};
+
+std::string written(const EnteredValues& values) {
+  RecordingOutput sink;
+  std::array<char, 64> buffer{};
+  OutputBuffer output(sink, buffer);
+  values.write_to(output);
+  output.flush();
+  return sink.text;
+}
+
+TEST(EnteredValues, WritesEveryValueBackInOrderAcrossBlockBoundaries) {
+  std::string expected;
+  for (const std::int32_t value : values_of_every_width) expected += std::to_string(value);
+  // The smallest block holds one widest value; odd sizes leave every kind of gap at block ends.
+  for (const std::size_t block_size :
+       {EnteredValues::max_encoded_size, std::size_t{6}, std::size_t{7}, std::size_t{13},
+        EnteredValues::default_block_size}) {
+    SCOPED_TRACE("blocks of " + std::to_string(block_size));
+    EnteredValues values(block_size);
+    ASSERT_TRUE(std::all_of(values_of_every_width.begin(), values_of_every_width.end(),
+                            [&](std::int32_t value) { return values.append(value); }));
+    EXPECT_EQ(values.size(), values_of_every_width.size());
+    EXPECT_EQ(written(values), expected);
+  }
+}
+
+TEST(EnteredValues, StartsEmpty) {
+  const EnteredValues values;
+  EXPECT_EQ(values.size(), 0U);
+  EXPECT_EQ(written(values), "");
+}
+
+TEST(EnteredValues, KeepsManyValuesInOrder) {
+  EnteredValues values(100);
+  std::string expected;
+  for (std::int32_t value = -3000; value < 3000; value += 7) {
+    ASSERT_TRUE(values.append(value * 1013));
+    expected += std::to_string(value * 1013);
+  }
+  EXPECT_EQ(written(values), expected);
+}
+
+}  // namespace
+}  // namespace cifre
