@@ -168,8 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (output_failed) {
     require(status == cifre::exit_failure, "a failed write ended with status 0");
     require(output.text == expected.output.substr(0, output_room), "output differs before failing");
-    require(!messages.empty() && messages.back() == std::string("cifre: errore di scrittura: ") +
-                                                        std::strerror(ENOSPC),
+    require(!messages.empty() &&
+                messages.back() == "cifre: errore di scrittura: spazio esaurito sul dispositivo",
             "the failed write was not reported last");
     messages.pop_back();
     require(messages.size() <= expected.rejected.size(), "more messages than rejected words");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <concepts>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,10 +11,15 @@
 #include <utility>
 
 #include "entry_reader.hpp"
+#include "failure_reason.hpp"
 #include "output_buffer.hpp"
 
 namespace cifre {
 namespace {
+
+struct SystemError {
+  int code;  // errno-style
+};
 
 // One line for standard error. It is built in place, without allocating, because it must still
 // work when memory has run out; anything past its capacity is cut off.
@@ -26,7 +32,16 @@ class MessageLine {
     return *this;
   }
 
-  MessageLine& operator<<(std::size_t number) {
+  // The reason for a failed read or write: Italian where the program knows the failure, else the
+  // system's own text with its code, so that it can still be looked up.
+  MessageLine& operator<<(SystemError error) {
+    const std::string_view reason = italian_reason(error.code);
+    if (!reason.empty()) return *this << reason;
+    return *this << std::strerror(error.code) << " (codice " << error.code << ")";
+  }
+
+  template <std::integral Number>
+  MessageLine& operator<<(Number number) {
     std::array<char, 24> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
     return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
@@ -82,7 +97,7 @@ class Dialogue final : private InputSource {
     collect_entries();
     if (output_.error() == 0) display();
     if (output_.error() != 0) {
-      report(MessageLine() << "cifre: errore di scrittura: " << std::strerror(output_.error()));
+      report(MessageLine() << "cifre: errore di scrittura: " << SystemError{output_.error()});
     }
     reader_.give_back_unused();
     return status_;
@@ -104,7 +119,7 @@ class Dialogue final : private InputSource {
           return;
         case Entry::Kind::read_error:
           report(MessageLine() << "cifre: errore di lettura: "
-                               << std::strerror(reader_.read_error()));
+                               << SystemError{reader_.read_error()});
           return;
         case Entry::Kind::not_an_integer:
           report(MessageLine() << "Valore non valido: " << reader_.rejected_word()

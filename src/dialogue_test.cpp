@@ -33,9 +33,11 @@ std::string out_of_range(const std::string& quoted) {
   return "Valore fuori intervallo: " + quoted + " (ammessi da -2147483648 a 2147483647)\n";
 }
 
-std::string failure(const char* what, int error) {
-  return std::string("cifre: errore di ") + what + ": " + std::strerror(error) + "\n";
+std::string failure(const char* what, const std::string& reason) {
+  return std::string("cifre: errore di ") + what + ": " + reason + "\n";
 }
+
+const std::string no_space = "spazio esaurito sul dispositivo";
 
 struct DialogueCase {
   const char* name;
@@ -108,9 +110,14 @@ const DialogueCase dialogue_cases[] = {
      invalid(R"("\x1b[2J\x07")") + invalid(R"("\x00x")") + invalid(R"("\xc3\xa8")") +
          invalid(R"("a\"b\\c")"),
      1},
-    {"ReadFailureKeepsTheValues", "1 2 ", first + next(2) + "3.12\n", failure("lettura", EIO), 1,
-     EIO},
-    {"ReadFailureFirst", "", first + "3.\n", failure("lettura", EISDIR), 1, EISDIR},
+    {"ReadFailureKeepsTheValues", "1 2 ", first + next(2) + "3.12\n",
+     failure("lettura", "errore di input/output"), 1, EIO},
+    {"ReadFailureFirst", "", first + "3.\n", failure("lettura", "si tratta di una directory"), 1,
+     EISDIR},
+    // A failure the program has no words of its own for: the system's, and the code to look up.
+    {"UnlistedReadFailure", "4 ", first + next() + "3.4\n",
+     failure("lettura", std::strerror(ETIMEDOUT) + " (codice "s + std::to_string(ETIMEDOUT) + ")"),
+     1, ETIMEDOUT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialogueTest, ::testing::ValuesIn(dialogue_cases),
@@ -180,17 +187,19 @@ TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
   struct Case {
     std::size_t room;  // what standard output takes before it fails
     int error;
+    std::string reason;
     int most_reads;
   };
   // Nothing fits: not even the first prompt, so nothing is read. A megabyte fits: the prompts
   // for the first block of input overflow it when they are shown before the second read.
-  for (const Case& fault : {Case{0, ENOSPC, 0}, Case{1'000'000, EPIPE, 1}}) {
+  for (const Case& fault :
+       {Case{0, ENOSPC, no_space, 0}, Case{1'000'000, EPIPE, "pipe chiusa da chi leggeva", 1}}) {
     SCOPED_TRACE(fault.room);
     RecordingOutput output(fault.room, fault.error);
     RecordingOutput diagnostics;
     EndlessInput input;
     EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-    EXPECT_EQ(diagnostics.text, failure("scrittura", fault.error));
+    EXPECT_EQ(diagnostics.text, failure("scrittura", fault.reason));
     EXPECT_LE(input.reads, fault.most_reads);
   }
 }
@@ -202,7 +211,7 @@ TEST(Dialogue, ReportsAFailureToWriteTheNumber) {
   ScriptedInput input("1 2 5 -1", 1 << 20);
   EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
   EXPECT_EQ(output.text, prompts + "3.");
-  EXPECT_EQ(diagnostics.text, failure("scrittura", ENOSPC));
+  EXPECT_EQ(diagnostics.text, failure("scrittura", no_space));
 }
 
 }  // namespace

@@ -53,8 +53,19 @@ def line(text):
     return text + LINE_END
 
 
+# The program's own words for the failures that these tests bring about.
+REASONS = {
+    errno.EBADF: "descrittore di file non valido",
+    errno.EFBIG: "file troppo grande",
+    errno.EINVAL: "argomento non valido",
+    errno.EISDIR: "si tratta di una directory",
+    errno.ENOSPC: "spazio esaurito sul dispositivo",
+    errno.EPIPE: "pipe chiusa da chi leggeva",
+}
+
+
 def failure(what, code):
-    return line(f"cifre: errore di {what}: {os.strerror(code)}".encode())
+    return line(f"cifre: errore di {what}: {REASONS[code]}".encode())
 
 
 class ExactBytes(unittest.TestCase):
@@ -320,7 +331,8 @@ class Failures(unittest.TestCase):
             preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)
         )
         if WINDOWS:  # the C runtime's reason for a closed pipe varies
-            self.assertRegex(result.stderr, rb"^cifre: errore di scrittura: [^\r\n]+\r\n$")
+            self.assertIn(result.stderr,
+                          [failure("scrittura", errno.EPIPE), failure("scrittura", errno.EINVAL)])
         else:
             self.assertEqual(result.stderr, failure("scrittura", errno.EPIPE))
         self.assertEqual(result.returncode, 1)
