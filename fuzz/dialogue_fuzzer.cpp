@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Blocks this small put a block boundary every few values.
   const cifre::DialogueSizes sizes{.store_block = cifre::EnteredValues::max_encoded_size +
                                                   (size > 0 ? data[0] / 16 : 0)};
-  const int status = cifre::run_dialogue(input, output, diagnostics, sizes);
+  const int status = cifre::run_dialogue(input, output, diagnostics, {}, sizes);
 
   const ExpectedDialogue expected = expected_dialogue(typed);
   std::vector<std::string_view> messages = lines_of(diagnostics.text);

@@ -28,4 +28,15 @@ class OutputSink {
   virtual int write(std::span<const char> bytes) = 0;
 };
 
+// What the dialogue needs to know of the terminal it may be talking to: all false when either
+// standard stream is redirected.
+struct Terminal {
+  // Standard input and output are a terminal that does not echo the end of the input (Ctrl-D),
+  // so the cursor stays on the line the program last wrote.
+  bool end_of_input_leaves_line_open = false;
+  // Standard input and output are a console of the program's own, which closes as the program
+  // ends: what happens when it is started by a double-click on Windows.
+  bool closes_at_exit = false;
+};
+
 }  // namespace cifre

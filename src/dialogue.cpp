@@ -85,17 +85,19 @@ class MessageLine {
 class Dialogue final : private InputSource {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-           std::span<char> input_buffer, std::span<char> output_buffer,
+           const Terminal& terminal, std::span<char> input_buffer, std::span<char> output_buffer,
            std::size_t store_block_size)
       : input_(input),
         output_(output, output_buffer),
         reader_(*this, input_buffer),
         diagnostics_(diagnostics),
+        terminal_(terminal),
         entered_values_(store_block_size) {}
 
   int run() {
-    collect_entries();
-    if (output_.error() == 0) display();
+    const Entry::Kind ending = collect_entries();
+    if (output_.error() == 0) display(ending);
+    if (output_.error() == 0 && terminal_.closes_at_exit) hold_console_open();
     if (output_.error() != 0) {
       report(MessageLine() << "cifre: errore di scrittura: " << SystemError{output_.error()});
     }
@@ -104,49 +106,55 @@ class Dialogue final : private InputSource {
   }
 
  private:
-  void collect_entries() {
-    output_.write(first_prompt);
+  // Returns the kind of the entry that ended the entry phase.
+  Entry::Kind collect_entries() {
+    ask_for_entry();
     for (;;) {
       const Entry entry = reader_.next();
       // After a failed write, read() cut the input short: this entry may be part of one.
-      if (output_.error() != 0) return;
+      if (output_.error() != 0) return entry.kind;
       switch (entry.kind) {
         case Entry::Kind::value:
-          if (entry.value == end_marker || !store(entry.value)) return;
-          ++unwritten_next_prompts_;
+          if (entry.value == end_marker || !store(entry.value)) return entry.kind;
+          ask_for_entry();
           break;
         case Entry::Kind::end_of_input:
-          return;
+          return entry.kind;
         case Entry::Kind::read_error:
           report(MessageLine() << "cifre: errore di lettura: "
                                << SystemError{reader_.read_error()});
-          return;
+          return entry.kind;
         case Entry::Kind::not_an_integer:
           report(MessageLine() << "Valore non valido: " << reader_.rejected_word()
                                << " (serve un numero intero)");
-          ask_again();
+          ask_for_entry();
           break;
         case Entry::Kind::out_of_range:
           report(MessageLine() << "Valore fuori intervallo: " << reader_.rejected_word()
                                << " (ammessi da -2147483648 a 2147483647)");
-          ask_again();
+          ask_for_entry();
           break;
       }
     }
   }
 
-  void ask_again() {
+  // The first prompt until a value is stored, then the other.
+  void ask_for_entry() {
     if (entered_values_.size() == 0) {
       output_.write(first_prompt);
     } else {
       ++unwritten_next_prompts_;
     }
+    screen_line_open_ = true;
   }
 
   ReadResult read(std::span<char> buffer) override {
     // Once nobody can see the dialogue there is no point in reading on.
     if (!show_output()) return {};
-    return input_.read(buffer);
+    const ReadResult result = input_.read(buffer);
+    // A terminal echoes what is typed: the screen line ends where the typing ended.
+    if (result.bytes != 0) screen_line_open_ = buffer[result.bytes - 1] != '\n';
+    return result;
   }
 
   void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
@@ -168,12 +176,23 @@ class Dialogue final : private InputSource {
     return false;
   }
 
-  void display() {
+  void display(Entry::Kind ending) {
     write_counted_prompts();
+    if (ending == Entry::Kind::end_of_input && terminal_.end_of_input_leaves_line_open &&
+        screen_line_open_) {
+      output_.write("\n");  // Ctrl-D just after a prompt: the number is not glued to it
+    }
     output_.write("3.");
     entered_values_.write_to(output_);
     output_.write("\n");
     output_.flush();
+  }
+
+  // The console closes as soon as the program ends, so the number waits for the user. Whatever
+  // was typed before the number appeared does not count.
+  void hold_console_open() {
+    output_.write(close_prompt);
+    (void)reader_.await_line_end();
   }
 
   void report(MessageLine& line) {
@@ -190,6 +209,9 @@ class Dialogue final : private InputSource {
   std::size_t unwritten_next_prompts_ = 0;
   EntryReader reader_;
   OutputSink& diagnostics_;
+  Terminal terminal_;
+  // True while the last thing on a terminal's screen line is a prompt or typing without a line end.
+  bool screen_line_open_ = false;
   EnteredValues entered_values_;
   int status_ = exit_success;
 };
@@ -208,7 +230,7 @@ MallocBuffer allocate(std::size_t size) {
 }  // namespace
 
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-                 const DialogueSizes& sizes) {
+                 const Terminal& terminal, const DialogueSizes& sizes) {
   const MallocBuffer input_buffer = allocate(sizes.input_buffer);
   const MallocBuffer output_buffer = allocate(sizes.output_buffer);
   if (!input_buffer || !output_buffer) {
@@ -216,7 +238,7 @@ int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics
     diagnostics.write((MessageLine() << "cifre: memoria esaurita all'avvio").finished());
     return exit_failure;
   }
-  return Dialogue(input, output, diagnostics, {input_buffer.get(), sizes.input_buffer},
+  return Dialogue(input, output, diagnostics, terminal, {input_buffer.get(), sizes.input_buffer},
                   {output_buffer.get(), sizes.output_buffer}, sizes.store_block)
       .run();
 }

@@ -11,6 +11,7 @@ namespace cifre {
 
 inline constexpr std::string_view first_prompt = "Prima cifra dopo la virgola (-1=fine): ";
 inline constexpr std::string_view next_prompt = "Altra cifra (-1=fine): ";
+inline constexpr std::string_view close_prompt = "Premi Invio per chiudere la finestra...";
 inline constexpr std::int32_t end_marker = -1;
 
 inline constexpr int exit_success = 0;
@@ -24,6 +25,9 @@ inline constexpr int exit_failure = 1;
 // so an interactive user always sees the prompt; input that is already at hand is read without
 // flushing before every entry.
 //
+// At a `terminal`, the number starts a line of its own when the input ended just after a prompt,
+// and a console that closes with the program is held open until the user presses Enter.
+//
 // `sizes` are for tests, which make them small to reach the edges of the buffers often.
 struct DialogueSizes {
   // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
@@ -32,6 +36,6 @@ struct DialogueSizes {
   std::size_t store_block = EnteredValues::default_block_size;
 };
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-                 const DialogueSizes& sizes = {});
+                 const Terminal& terminal = {}, const DialogueSizes& sizes = {});
 
 }  // namespace cifre

@@ -67,7 +67,7 @@ TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
 
     // Blocks that hold one value at most: every value starts a block.
     const DialogueSizes sizes{.store_block = EnteredValues::max_encoded_size};
-    EXPECT_EQ(run_dialogue(input, output, diagnostics, sizes), expected.status);
+    EXPECT_EQ(run_dialogue(input, output, diagnostics, {}, sizes), expected.status);
     EXPECT_EQ(output.text, expected.output);
     EXPECT_EQ(diagnostics.text, expected.diagnostics);
 
@@ -160,6 +160,76 @@ TEST(Dialogue, GivesBackWhatItReadAheadWhenWritingFails) {
   ScriptedInput input("1 2 5 -1\n9 9\n", 1 << 20);
   EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
   EXPECT_EQ(input.offset(), 8U);
+}
+
+// Ctrl-D at a Linux terminal is not echoed: had the number followed at once, it would be glued to
+// the prompt on the screen.
+TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheInputEndsAfterAPrompt) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"Ctrl-D at the first prompt", "", first + "\n3.\n"},
+      {"Ctrl-D at the next prompt", "5\n", first + next() + "\n3.5\n"},
+      {"a half-typed entry, then Ctrl-D twice", "5\n7", first + next(2) + "\n3.57\n"},
+      {"Ctrl-D after a refused word", "abc\n", first + first + "\n3.\n"},
+      {"Ctrl-D on a fresh line after a blank one", "5\n  \n", first + next() + "3.5\n"},
+      {"-1 typed", "5\n-1\n", first + next() + "3.5\n"},
+      {"-1 typed on the line of an entry", "5 -1\n", first + next() + "3.5\n"},
+  };
+  for (const Case& typed : cases) {
+    SCOPED_TRACE(typed.name);
+    RecordingOutput output;
+    RecordingOutput diagnostics;
+    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time);
+    run_dialogue(input, output, diagnostics, {.end_of_input_leaves_line_open = true});
+    EXPECT_EQ(output.text, typed.output);
+  }
+  // Redirected, the bytes stay as they were.
+  RecordingOutput output;
+  RecordingOutput diagnostics;
+  ScriptedInput input("5\n", ScriptedInput::line_at_a_time);
+  run_dialogue(input, output, diagnostics);
+  EXPECT_EQ(output.text, first + next() + "3.5\n");
+}
+
+// A double-clicked program has a console of its own, which closes as the program ends.
+TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilTheNextLineEnd) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string output;
+    std::size_t used;  // the input up to the line end that let the console close
+    int status;
+  };
+  const std::string shown = "3.5\n" + std::string(close_prompt);
+  const Case cases[] = {
+      {"-1 typed", "5\n-1\n\nnot read\n", first + next() + shown, 6, 0},
+      {"what follows -1 on its line does not count", "5 -1 7\nrest\nnot read\n",
+       first + next() + shown, 12, 0},
+      {"the input ends instead", "5\n", first + next() + shown, 2, 0},
+      {"the status stays", "x 5 -1\n\n", first + first + next() + shown, 8, 1},
+  };
+  for (const Case& typed : cases) {
+    SCOPED_TRACE(typed.name);
+    RecordingOutput output;
+    RecordingOutput diagnostics;
+    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time, 0, &output);
+    EXPECT_EQ(run_dialogue(input, output, diagnostics, {.closes_at_exit = true}), typed.status);
+    EXPECT_EQ(output.text, typed.output);
+    EXPECT_EQ(input.offset(), typed.used);
+    EXPECT_EQ(input.output_at_reads.back(), typed.output) << "waited with the number unseen";
+  }
+}
+
+TEST(Dialogue, DoesNotHoldAConsoleOpenWhenTheNumberCouldNotBeWritten) {
+  RecordingOutput output(first.size(), ENOSPC);
+  RecordingOutput diagnostics;
+  ScriptedInput input("5 -1\n\n", 1 << 20);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.closes_at_exit = true}), 1);
+  EXPECT_EQ(input.reads, 1);
 }
 
 TEST(Dialogue, ShowsBothPromptsWhileTheSecondEntryIsStillBeingTyped) {

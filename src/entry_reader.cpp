@@ -1,6 +1,7 @@
 #include "entry_reader.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace cifre {
 
@@ -25,6 +26,18 @@ bool EntryReader::refill() {
   end_ = next_ + size;
   if (word_start_ != nullptr) word_start_ = next_;
   return size != 0;
+}
+
+bool EntryReader::await_line_end() {
+  next_ = end_;
+  input_over_ = false;
+  const void* line_end = nullptr;
+  while (line_end == nullptr) {
+    if (!refill()) return false;
+    line_end = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
+  }
+  next_ = static_cast<const char*>(line_end) + 1;
+  return true;
 }
 
 void EntryReader::discard_rest_of_word() {

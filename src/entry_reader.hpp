@@ -93,6 +93,11 @@ class EntryReader {
             static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
   }
 
+  // Drops everything read so far and waits for the next line end to arrive, even after the
+  // input has ended: a console can be read again after its end of input. False if the input
+  // ends or fails first.
+  bool await_line_end();
+
   // Hands the bytes read but not yet taken back to the source, once the reading is over.
   void give_back_unused() { source_.give_back(static_cast<std::size_t>(end_ - next_)); }
 

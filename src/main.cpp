@@ -6,5 +6,5 @@ int main() {
   cifre::SystemInput input(cifre::standard_input);
   cifre::SystemOutput output(cifre::standard_output, cifre::ClosedPipe::ends_program);
   cifre::SystemOutput diagnostics(cifre::standard_error, cifre::ClosedPipe::fails_write);
-  return cifre::run_dialogue(input, output, diagnostics);
+  return cifre::run_dialogue(input, output, diagnostics, cifre::detect_terminal());
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -12,6 +13,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -142,6 +145,23 @@ int SystemOutput::write_all(std::span<const char> bytes) const {
     }
   }
   return 0;
+}
+
+Terminal detect_terminal() {
+#ifdef _WIN32
+  // The console echoes Ctrl-Z and Enter, so the end of input always leaves a fresh line.
+  DWORD mode = 0;
+  const bool on_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
+                          GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+  // Started from a shell, the console holds the shell too; started by a double-click (or
+  // `start`), the program is alone in it, and the console closes when the program ends.
+  std::array<DWORD, 2> processes{};
+  const bool alone = on_console && GetConsoleProcessList(processes.data(), processes.size()) == 1;
+  return {.end_of_input_leaves_line_open = false, .closes_at_exit = alone};
+#else
+  const bool on_terminal = ::isatty(standard_input) == 1 && ::isatty(standard_output) == 1;
+  return {.end_of_input_leaves_line_open = on_terminal, .closes_at_exit = false};
+#endif
 }
 
 }  // namespace cifre

@@ -52,4 +52,7 @@ class SystemOutput final : public OutputSink {
   ClosedPipe closed_pipe_;
 };
 
+// What the standard streams are connected to, as far as the dialogue cares.
+Terminal detect_terminal();
+
 }  // namespace cifre

@@ -36,9 +36,10 @@ class RecordingOutput final : public OutputSink {
   int error_ = 0;
 };
 
-// Hands out a fixed text in pieces of at most `piece_size` bytes, then reports the end of the
-// input or, with a non-zero `final_error`, a failure. At each read it notes what the watched
-// output showed at that moment, which is what a user would see while the program waits.
+// Hands out a fixed text in pieces of at most `piece_size` bytes, or a line at a time as a
+// terminal does, then reports the end of the input or, with a non-zero `final_error`, a failure. At
+// each read it notes what the watched output showed at that moment, which is what a user would see
+// while the program waits.
 class ScriptedInput final : public InputSource {
  public:
   ScriptedInput(std::string text, std::size_t piece_size, int final_error = 0,
@@ -48,10 +49,16 @@ class ScriptedInput final : public InputSource {
         final_error_(final_error),
         watched_(watched) {}
 
+  static constexpr std::size_t line_at_a_time = std::numeric_limits<std::size_t>::max();
+
   ReadResult read(std::span<char> buffer) override {
     ++reads;
     if (watched_ != nullptr) output_at_reads.push_back(watched_->text);
-    const std::size_t size = std::min({buffer.size(), piece_size_, text_.size() - offset_});
+    std::size_t size = std::min({buffer.size(), piece_size_, text_.size() - offset_});
+    if (piece_size_ == line_at_a_time) {
+      const std::size_t line_end = text_.find('\n', offset_);
+      if (line_end != std::string::npos) size = std::min(size, line_end + 1 - offset_);
+    }
     if (size == 0) return {0, final_error_};
     std::copy_n(text_.data() + offset_, size, buffer.data());
     offset_ += size;

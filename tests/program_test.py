@@ -10,15 +10,18 @@ the cases that limit or measure the program's memory.
 
 import argparse
 import errno
+import fcntl
 import os
 import re
 import resource
 import select
 import shlex
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -186,6 +189,95 @@ class PromptWhileWaiting(unittest.TestCase):
         self.type(b"1 2")
         self.assertEqual(self.shown(FIRST + NEXT), FIRST + NEXT)
         self.assertEqual(self.finish(), NEXT + line(b"3.12"))
+
+
+class AtATerminal(unittest.TestCase):
+    """The program on a pseudo-terminal, as a person at a terminal meets it. Under Wine it gets
+    a console of its own, drawn on the terminal with escape sequences."""
+
+    def start(self):
+        self.screen_fd, terminal = os.openpty()
+        # A console drawn by Wine needs the terminal's size.
+        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
+        self.process = subprocess.Popen(PROGRAM, stdin=terminal, stdout=terminal, stderr=terminal,
+                                        start_new_session=True)
+        os.close(terminal)
+        self.addCleanup(os.close, self.screen_fd)
+        self.addCleanup(self.process.kill)
+        self.screen = b""
+
+    def wait_for(self, ending):
+        """Reads the screen until it ends with `ending`, or the guard ends."""
+        deadline = time.monotonic() + HANG_GUARD_SECONDS
+        while not self.shown().endswith(ending) and time.monotonic() < deadline:
+            if select.select([self.screen_fd], [], [], 0.5)[0]:
+                try:
+                    self.screen += os.read(self.screen_fd, 4096)
+                except OSError:  # the program has ended and closed the terminal
+                    break
+        self.assertTrue(self.shown().endswith(ending), self.shown())
+
+    def shown(self):
+        """The text on the screen, without the escape sequences and carriage returns of
+        Wine's console."""
+        return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\r", b"", self.screen)
+
+    def type(self, keys):
+        os.write(self.screen_fd, keys)
+
+    def finish(self):
+        status = self.process.wait(HANG_GUARD_SECONDS)
+        while select.select([self.screen_fd], [], [], 0.2)[0]:
+            try:
+                chunk = os.read(self.screen_fd, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            self.screen += chunk
+        return status
+
+    @posix_only
+    def test_the_number_starts_its_own_line_when_the_input_ends(self):
+        """Ctrl-D is not echoed: without a line end of its own, the number would follow the
+        prompt on the same line."""
+        # What is typed after the second prompt, each with what the screen then ends in.
+        cases = [
+            ("Ctrl-D after a prompt", [(b"\x04", None)], NEXT + b"\n3.5\n"),
+            ("-1 typed", [(b"-1\n", None)], NEXT + b"-1\n3.5\n"),
+            ("a half-typed 7, then Ctrl-D twice", [(b"7\x04", b"7"), (b"\x04", None)],
+             NEXT + b"7" + NEXT + b"\n3.57\n"),
+        ]
+        for name, steps, ending in cases:
+            with self.subTest(name):
+                self.start()
+                self.wait_for(FIRST)
+                self.type(b"5\n")
+                self.wait_for(NEXT)
+                for keys, shown in steps:
+                    self.type(keys)
+                    if shown:
+                        self.wait_for(shown)
+                self.assertEqual(self.finish(), 0)
+                self.assertEqual(self.shown(), FIRST + b"5\n" + ending)
+
+    @unittest.skipUnless(WINDOWS, "a console of its own is a Windows matter")
+    def test_a_console_of_its_own_stays_open_until_enter(self):
+        self.start()
+        self.wait_for(FIRST.rstrip())
+        # Wine's console reads the keys itself once it has taken the terminal out of line mode;
+        # keys typed before then would be the line discipline's.
+        deadline = time.monotonic() + HANG_GUARD_SECONDS
+        while termios.tcgetattr(self.screen_fd)[3] & termios.ICANON and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.type(b"5\r")
+        self.wait_for(NEXT.rstrip())
+        self.type(b"-1\r")
+        self.wait_for(b"-1\n3.5\nPremi Invio per chiudere la finestra...")
+        time.sleep(0.5)
+        self.assertIsNone(self.process.poll(), "the console closed before Enter")
+        self.type(b"\r")
+        self.assertEqual(self.finish(), 0)
 
 
 @posix_only

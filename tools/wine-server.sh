@@ -8,6 +8,8 @@ export WINEPREFIX="$1" WINEDEBUG=-all
 case "$2" in
   start)
     mkdir -p "$WINEPREFIX"
+    # A server left over from an earlier run would keep this one from starting.
+    wineserver -k </dev/null >/dev/null 2>&1 || true
     wineserver -p </dev/null >/dev/null 2>&1
     wineboot -i </dev/null >/dev/null 2>&1
     ;;

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Reads the version information and the application manifest back from a Windows executable.
+
+Usage: resources_test.py --version X.Y.Z --description TEXT --copyright TEXT EXECUTABLE
+"""
+
+import argparse
+import struct
+import sys
+import xml.etree.ElementTree as ElementTree
+
+RT_VERSION = 16
+RT_MANIFEST = 24
+
+# Windows 7, 8, 8.1, and 10 with 11, which shares its entry.
+SUPPORTED_OS = {
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
+
+
+def resources(image):
+    """The first resource of each type in a PE32+ image, by type number."""
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    if image[pe:pe + 4] != b"PE\0\0":
+        sys.exit("not a PE image")
+    sections, optional_size = struct.unpack_from("<H12xH", image, pe + 6)
+    optional = pe + 24
+    if struct.unpack_from("<H", image, optional)[0] != 0x20B:
+        sys.exit("not a 64-bit image")
+    resource_rva = struct.unpack_from("<I", image, optional + 112 + 2 * 8)[0]
+    if resource_rva == 0:
+        sys.exit("no resources")
+
+    table = optional + optional_size
+    layout = [struct.unpack_from("<8xIIII", image, table + 40 * index) for index in range(sections)]
+
+    def offset_of(rva):
+        for virtual_size, address, raw_size, raw_offset in layout:
+            if address <= rva < address + max(virtual_size, raw_size):
+                return raw_offset + rva - address
+        sys.exit(f"address {rva:#x} is in no section")
+
+    root = offset_of(resource_rva)
+
+    def entries(directory):
+        named, numbered = struct.unpack_from("<12xHH", image, root + directory)
+        for index in range(named + numbered):
+            yield struct.unpack_from("<II", image, root + directory + 16 + 8 * index)
+
+    def first_leaf(value):
+        while value & 0x80000000:
+            value = next(entries(value & 0x7FFFFFFF))[1]
+        data_rva, size = struct.unpack_from("<II", image, root + value)
+        return image[offset_of(data_rva):offset_of(data_rva) + size]
+
+    return {type_id: first_leaf(value) for type_id, value in entries(0)}
+
+
+def version_strings(block):
+    """The StringFileInfo strings and the fixed file version of a VS_VERSIONINFO block."""
+    strings = {}
+    fixed = None
+
+    def walk(start):
+        length, value_length, kind = struct.unpack_from("<HHH", block, start)
+        key_end = start + 6
+        while block[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = block[start + 6:key_end].decode("utf-16-le")
+        value = (key_end + 2 + 3) & ~3
+        if kind == 1:  # text, counted in UTF-16 units
+            text = block[value:value + 2 * value_length].decode("utf-16-le").rstrip("\0")
+            strings[key] = text
+            value_bytes = 2 * value_length
+        else:
+            if key == "VS_VERSION_INFO":
+                nonlocal fixed
+                signature, _, file_ms, file_ls = struct.unpack_from("<IIII", block, value)
+                if signature != 0xFEEF04BD:
+                    sys.exit("bad fixed file information")
+                fixed = (file_ms >> 16, file_ms & 0xFFFF, file_ls >> 16, file_ls & 0xFFFF)
+            value_bytes = value_length
+        child = (value + value_bytes + 3) & ~3
+        while child < start + length:
+            child = (child + walk(child) + 3) & ~3
+        return length
+
+    walk(0)
+    return strings, fixed
+
+
+def main():
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--description", required=True)
+    parser.add_argument("--copyright", required=True)
+    parser.add_argument("executable")
+    arguments = parser.parse_args()
+    with open(arguments.executable, "rb") as executable:
+        found = resources(executable.read())
+    missing = {RT_VERSION, RT_MANIFEST} - found.keys()
+    if missing:
+        sys.exit(f"resource types missing: {sorted(missing)}")
+
+    strings, fixed = version_strings(found[RT_VERSION])
+    expected = {
+        "ProductName": "cifre",
+        "FileDescription": arguments.description,
+        "FileVersion": arguments.version,
+        "ProductVersion": arguments.version,
+        "LegalCopyright": arguments.copyright,
+        "OriginalFilename": "cifre.exe",
+    }
+    for key, text in expected.items():
+        print(f"{key}: {strings.get(key)!r}")
+        if strings.get(key) != text:
+            sys.exit(f"{key} should be {text!r}")
+    major, minor, patch = (int(part) for part in arguments.version.split("."))
+    if fixed != (major, minor, patch, 0):
+        sys.exit(f"fixed file version {fixed}, expected {arguments.version}.0")
+
+    manifest = ElementTree.fromstring(found[RT_MANIFEST])
+    levels = [element.get("level") for element in manifest.iter()
+              if element.tag.endswith("}requestedExecutionLevel")]
+    systems = {element.get("Id") for element in manifest.iter()
+               if element.tag.endswith("}supportedOS")}
+    print("execution level:", levels, "\nsupported systems:", len(systems))
+    if levels != ["asInvoker"]:
+        sys.exit("the manifest does not ask to run as the invoker")
+    if systems != SUPPORTED_OS:
+        sys.exit(f"supported systems differ: {sorted(systems ^ SUPPORTED_OS)}")
+
+
+if __name__ == "__main__":
+    main()
