@@ -3,12 +3,14 @@
 
 Usage: package_test.py --cpack CPACK --build-dir DIR -- [COMMAND...]
 
-COMMAND runs the unpacked program (Wine, for the Windows zip); the README must be packed too.
+COMMAND runs the unpacked program (Wine, for the Windows zip). The program must be stripped, and
+the README and the licence packed with it; on Linux, the man page too.
 """
 
 import argparse
 import glob
 import os
+import struct
 import subprocess
 import sys
 import tarfile
@@ -17,6 +19,33 @@ import zipfile
 
 FIRST = b"Prima cifra dopo la virgola (-1=fine): "
 NEXT = b"Altra cifra (-1=fine): "
+
+
+def section_names(image):
+    """The section names of an ELF64 or PE image."""
+    if image.startswith(b"\x7fELF"):
+        table, entry_size, count, names_index = struct.unpack_from("<40xQ10xHHH", image)
+        headers = [struct.unpack_from("<IIQQQQ", image, table + entry_size * index)
+                   for index in range(count)]
+        names = headers[names_index][4]
+        return [image[names + name:image.index(b"\0", names + name)].decode()
+                for name, *_ in headers]
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    count, _, symbols, _, optional_size = struct.unpack_from("<2xHIIIH", image, pe + 4)
+    if symbols:
+        return [".symtab"]  # a COFF symbol table: not stripped
+    table = pe + 24 + optional_size
+    return [image[table + 40 * index:table + 40 * index + 8].rstrip(b"\0").decode()
+            for index in range(count)]
+
+
+def check_stripped(program):
+    with open(program, "rb") as executable:
+        names = section_names(executable.read())
+    left = [name for name in names if name in (".symtab", ".strtab") or name.startswith(".debug")]
+    if left:
+        sys.exit(f"the packed program is not stripped: {left}")
+    print("stripped: ok")
 
 
 def main():
@@ -50,11 +79,17 @@ def main():
                 package.extractall(unpacked)
             windows = False
         programs = glob.glob(os.path.join(unpacked, "*", "bin", "cifre.exe" if windows else "cifre"))
-        readmes = glob.glob(os.path.join(unpacked, "**", "README.md"), recursive=True)
-        if len(programs) != 1 or len(readmes) != 1:
-            sys.exit(f"expected the program and the README, found {programs} and {readmes}")
-        print("program:", os.path.relpath(programs[0], unpacked))
-        print("README:", os.path.relpath(readmes[0], unpacked))
+        expected = {"program": programs}
+        for name in ("README.md", "LICENSE"):
+            expected[name] = glob.glob(os.path.join(unpacked, "**", name), recursive=True)
+        if not windows:
+            expected["man page"] = glob.glob(os.path.join(unpacked, "*", "share", "man", "man1",
+                                                          "cifre.1"))
+        for what, found in expected.items():
+            if len(found) != 1:
+                sys.exit(f"expected one {what} in the package, found {found}")
+            print(f"{what}:", os.path.relpath(found[0], unpacked))
+        check_stripped(programs[0])
 
         result = subprocess.run(
             arguments.runner + [programs[0]], input=b"1 2 5 -1\n", capture_output=True, timeout=60

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The built program as a user meets it: real pipes, files and process status.
 
-Usage: program_test.py [--windows] [--sanitized] -- COMMAND...
+Usage: program_test.py [--windows] [--sanitized] [--case NAME] -- COMMAND...
+       program_test.py [--windows] [--sanitized] --list
 
 COMMAND runs the program, with whatever runs it (Wine, for the Windows build). With --windows,
 line ends are CR LF and the cases that need POSIX staging are skipped; with --sanitized, so are
-the cases that limit or measure the program's memory.
+the cases that limit or measure the program's memory. --list names the cases that would run,
+one a line (as Class.test_name), and --case runs one of them.
 """
 
 import argparse
@@ -28,8 +30,12 @@ import unittest
 parser = argparse.ArgumentParser(usage=__doc__)
 parser.add_argument("--windows", action="store_true")
 parser.add_argument("--sanitized", action="store_true")
-parser.add_argument("command", nargs="+")
+parser.add_argument("--list", action="store_true")
+parser.add_argument("--case")
+parser.add_argument("command", nargs="*")
 ARGUMENTS = parser.parse_args()
+if not ARGUMENTS.list and not ARGUMENTS.command:
+    parser.error("the command that runs the program is missing")
 PROGRAM = ARGUMENTS.command
 WINDOWS = ARGUMENTS.windows
 LINE_END = b"\r\n" if WINDOWS else b"\n"
@@ -461,32 +467,63 @@ class Failures(unittest.TestCase):
         self.assertEqual(result.stderr, failure("lettura", errno.EISDIR))
         self.assertEqual(result.returncode, 1)
 
-    @posix_only
-    @plain_memory
-    def test_never_killed_however_little_memory_it_gets(self):
-        """From too little to load the program to enough for the dialogue, in small steps."""
-        outcomes = set()
-        for limit in range(1 << 20, 8 << 20, 16 << 10):
-            result = run(
-                b"1 2 -1\n",
-                preexec_fn=lambda limit=limit: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)),
-            )
+    def outcome_with_memory(self, limit):
+        """Runs a short dialogue in `limit` bytes of address space, checks that whatever
+        happened was said, and names it."""
+        result = run(
+            b"1 2 -1\n",
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)),
+        )
+        with self.subTest(limit=limit):
             if result.returncode == 127:
-                pass  # the dynamic loader could not start the program
-            elif result.stdout == b"":
+                return "the loader could not start it"
+            if result.stdout == b"":
                 self.assertEqual(result.stderr, b"cifre: memoria esaurita all'avvio\n")
                 self.assertEqual(result.returncode, 1)
-            elif result.returncode == 1:  # no room for the block that holds the values
+                return "no memory at the start"
+            if result.returncode == 1:
                 self.assertEqual(
                     result.stderr,
                     b"cifre: memoria esaurita dopo 0 valori: l'inserimento finisce qui\n",
                 )
                 self.assertEqual(result.stdout, FIRST + b"3.\n")
-            else:
-                self.assertEqual(result.returncode, 0, f"limit {limit}: {result}")
-                self.assertEqual(result.stdout, FIRST + NEXT * 2 + b"3.12\n")
-            outcomes.add(result.returncode)
-        self.assertEqual(outcomes, {127, 1, 0})
+                return "no memory for the values"
+            self.assertEqual(result.returncode, 0, result)
+            self.assertEqual(result.stdout, FIRST + NEXT * 2 + b"3.12\n")
+            return "complete"
+
+    @posix_only
+    @plain_memory
+    def test_never_killed_however_little_memory_it_gets(self):
+        """From too little to load the program to enough for the dialogue: a coarse sweep, then
+        each change of outcome pinned down to the page by bisection and probed densely around,
+        where faults hide."""
+        page = 4 << 10
+        outcomes = {}
+
+        def probe(limit):
+            outcomes[limit] = self.outcome_with_memory(limit)
+            return outcomes[limit]
+
+        coarse = range(1 << 20, 8 << 20, 256 << 10)
+        for limit in coarse:
+            probe(limit)
+        for low, high in zip(coarse, coarse[1:]):
+            if outcomes[low] == outcomes[high]:
+                continue
+            while high - low > page:
+                middle = (low + high) // 2 // page * page
+                if probe(middle) == outcomes[low]:
+                    low = middle
+                else:
+                    high = middle
+            for limit in range(high - (64 << 10), high + (64 << 10), 8 << 10):
+                probe(limit)
+        self.assertEqual(
+            set(outcomes.values()),
+            {"the loader could not start it", "no memory at the start",
+             "no memory for the values", "complete"},
+        )
 
     @posix_only
     @plain_memory
@@ -518,5 +555,22 @@ class Failures(unittest.TestCase):
             self.assertEqual(source.tell(), len(b"1\n") * stored + len(b"1"))
 
 
+def runnable_cases():
+    """Every case that this platform runs, skipped ones left out."""
+    def flatten(suite):
+        for item in suite:
+            yield from flatten(item) if isinstance(item, unittest.TestSuite) else [item]
+
+    for case in flatten(unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__])):
+        method = getattr(case, case._testMethodName)
+        if not getattr(case, "__unittest_skip__", False) and \
+                not getattr(method, "__unittest_skip__", False):
+            yield case.id().removeprefix("__main__.")
+
+
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    if ARGUMENTS.list:
+        print("\n".join(runnable_cases()))
+    else:
+        unittest.main(argv=sys.argv[:1] + ([ARGUMENTS.case] if ARGUMENTS.case else []),
+                      verbosity=2)
