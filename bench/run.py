@@ -8,8 +8,9 @@ checks that cifre writes byte for byte what the baseline writes, then runs cifre
 the input and the expected output: only moving the bytes) and the baseline in turn, and reports
 medians, the ratios that carry from machine to machine, and peak memory per entry.
 
-By default it takes about a minute, with fewer runs of the baseline where the baseline costs
-most; --full runs everything nine times.
+Each measurement is the median of nine runs, but by default the baseline runs once on the
+largest inputs, where it costs most, so that the whole takes about a minute; --full runs the
+baseline nine times there too.
 """
 
 import argparse
@@ -95,7 +96,7 @@ def measure(name, entries, make, args, work):
         out.write(make(entries))
 
     say(f"{name}: baseline and cifre write the same bytes?", end="")
-    checking_run = run_once([args.baseline], source, expected)
+    run_once([args.baseline], source, expected)
     run_once([args.cifre], source, actual)
     if not filecmp.cmp(expected, actual, shallow=False):
         sys.exit(f" no: cifre's output on {name} differs from the baseline's")
@@ -103,19 +104,17 @@ def measure(name, entries, make, args, work):
     say(" yes")
 
     # cifre and cat alternate, so that a drift in the machine's speed touches both alike.
-    runs = 9 if args.full or entries <= 2_000_000 else 5
-    say(f"  cifre and cat run", end="")
+    runs = 9
+    say("  cifre and cat run", end="")
     cifre_times, cat_times = [], []
     for run in range(1, runs + 1):
         say(f" {run}/{runs}" if run == 1 else f" {run}", end="")
         cifre_times.append(run_once([args.cifre], source))
         cat_times.append(run_once(["cat", "-", expected], source))
     say("")
-    # The run that checked the output counts once; more only where they are cheap or asked for.
-    if args.full or entries <= 2_000_000:
-        baseline_times = timed_runs("baseline", [args.baseline], source, 9)
-    else:
-        baseline_times = [checking_run]
+    # The baseline costs most on the largest inputs: it runs once there, unless asked for more.
+    baseline_runs = 9 if args.full or entries <= 2_000_000 else 1
+    baseline_times = timed_runs("baseline", [args.baseline], source, baseline_runs)
     peak = peak_memory([args.cifre], source)
 
     os.remove(source)
@@ -126,7 +125,7 @@ def measure(name, entries, make, args, work):
         "cat": statistics.median(cat_times),
         "x cat": statistics.median(c / f for c, f in zip(cifre_times, cat_times)),
         "baseline": statistics.median(baseline_times),
-        "baseline runs": len(baseline_times),
+        "baseline runs": baseline_runs,
         "peak": peak,
     }
 
