@@ -274,6 +274,16 @@ TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
   }
 }
 
+TEST(Dialogue, GoesOnWhenItsMessagesCannotBeWritten) {
+  // Standard error is a pipe whose reader has gone: the messages are lost, the entries are not.
+  RecordingOutput output;
+  RecordingOutput diagnostics(0, EPIPE);
+  ScriptedInput input("5 abc 6 99999999999 -1\n", 1 << 20);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
+  EXPECT_EQ(output.text, first + next(4) + "3.56\n");
+  EXPECT_EQ(diagnostics.writes, 2);
+}
+
 TEST(Dialogue, ReportsAFailureToWriteTheNumber) {
   const std::string prompts = first + next(3);
   RecordingOutput output(prompts.size() + 2, ENOSPC);
