@@ -77,12 +77,15 @@ def peak_memory(command, stdin_path):
         return int(report.read().split()[-1]) * 1024
 
 
-def timed_runs(label, command, source, runs):
+def timed_runs(label, commands, source, runs):
+    """Runs the commands in turn, `runs` times, so that a drift in the machine's speed touches
+    them alike; returns each command's times."""
     say(f"  {label} run", end="")
-    times = []
+    times = [[] for _ in commands]
     for run in range(1, runs + 1):
         say(f" {run}/{runs}" if run == 1 else f" {run}", end="")
-        times.append(run_once(command, source))
+        for command, command_times in zip(commands, times):
+            command_times.append(run_once(command, source))
     say("")
     return times
 
@@ -103,18 +106,11 @@ def measure(name, entries, make, args, work):
     os.remove(actual)
     say(" yes")
 
-    # cifre and cat alternate, so that a drift in the machine's speed touches both alike.
-    runs = 9
-    say("  cifre and cat run", end="")
-    cifre_times, cat_times = [], []
-    for run in range(1, runs + 1):
-        say(f" {run}/{runs}" if run == 1 else f" {run}", end="")
-        cifre_times.append(run_once([args.cifre], source))
-        cat_times.append(run_once(["cat", "-", expected], source))
-    say("")
+    cifre_times, cat_times = timed_runs(
+        "cifre and cat", [[args.cifre], ["cat", "-", expected]], source, 9)
     # The baseline costs most on the largest inputs: it runs once there, unless asked for more.
     baseline_runs = 9 if args.full or entries <= 2_000_000 else 1
-    baseline_times = timed_runs("baseline", [args.baseline], source, baseline_runs)
+    [baseline_times] = timed_runs("baseline", [[args.baseline]], source, baseline_runs)
     peak = peak_memory([args.cifre], source)
 
     os.remove(source)

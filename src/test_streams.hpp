@@ -49,16 +49,18 @@ class ScriptedInput final : public InputSource {
         final_error_(final_error),
         watched_(watched) {}
 
-  static constexpr std::size_t line_at_a_time = std::numeric_limits<std::size_t>::max();
+  // A piece size that no real size can be mistaken for.
+  static constexpr std::size_t line_at_a_time = 0;
 
   ReadResult read(std::span<char> buffer) override {
     ++reads;
     if (watched_ != nullptr) output_at_reads.push_back(watched_->text);
-    std::size_t size = std::min({buffer.size(), piece_size_, text_.size() - offset_});
-    if (piece_size_ == line_at_a_time) {
+    std::size_t piece_size = piece_size_;
+    if (piece_size == line_at_a_time) {
       const std::size_t line_end = text_.find('\n', offset_);
-      if (line_end != std::string::npos) size = std::min(size, line_end + 1 - offset_);
+      piece_size = line_end == std::string::npos ? text_.size() - offset_ : line_end + 1 - offset_;
     }
+    const std::size_t size = std::min({buffer.size(), piece_size, text_.size() - offset_});
     if (size == 0) return {0, final_error_};
     std::copy_n(text_.data() + offset_, size, buffer.data());
     offset_ += size;
