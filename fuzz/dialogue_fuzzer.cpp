@@ -6,6 +6,7 @@
 // entered values; the second byte picks how many bytes standard output takes before it fails
 // (0: no limit); the rest is what the user typed.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +79,23 @@ void check_given_back(const std::string& typed, std::size_t offset,
           "the input was not given back just past the last entry used");
   require(is_digit(typed[offset - 1]) && (offset == typed.size() || !is_digit(typed[offset])),
           "the byte that ended -1 was used or it was cut short");
+}
+
+// After a failed write the dialogue stops taking entries: the input must be left at a boundary
+// between two entries, with none dropped, so that the bytes before it and those after it read,
+// one after the other, exactly as the whole does; and what it took was used.
+void check_left_at_a_boundary(const std::string& typed, std::size_t offset,
+                              const std::vector<ReferenceEntry>& used) {
+  require(offset <= typed.size(), "gave back more than was read");
+  std::vector<ReferenceEntry> taken = cifre::testing::reference_entries(typed.substr(0, offset));
+  taken.pop_back();  // the end of the input
+  require(taken.size() <= used.size() && std::equal(taken.begin(), taken.end(), used.begin()),
+          "took more than the entries used");
+  std::vector<ReferenceEntry> split = taken;
+  const std::vector<ReferenceEntry> rest = cifre::testing::reference_entries(typed.substr(offset));
+  split.insert(split.end(), rest.begin(), rest.end());
+  require(split == cifre::testing::reference_entries(typed),
+          "after a failed write, the input was not left between two entries");
 }
 
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -173,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the failed write was not reported last");
     messages.pop_back();
     require(messages.size() <= expected.rejected.size(), "more messages than rejected words");
+    check_left_at_a_boundary(typed, input.offset(), expected.used);
   } else {
     require(output.text == expected.output, "output differs from the reference");
     check_given_back(typed, input.offset(), expected.used);

@@ -10,6 +10,7 @@
 #include <span>
 #include <utility>
 
+#include "ctrl_z_input.hpp"
 #include "entry_reader.hpp"
 #include "failure_reason.hpp"
 #include "output_buffer.hpp"
@@ -68,62 +69,148 @@ class MessageLine {
     return *this << (word.cut() ? "...\"" : "\"");
   }
 
-  [[nodiscard]] std::span<const char> finished() {
-    bytes_[size_] = '\n';
-    return {bytes_.data(), size_ + 1};
+  [[nodiscard]] std::span<const char> finished(std::string_view line_end) {
+    std::copy_n(line_end.data(), std::min(line_end.size(), line_end_room), bytes_.data() + size_);
+    return {bytes_.data(), size_ + std::min(line_end.size(), line_end_room)};
   }
 
  private:
-  static constexpr std::size_t capacity = 511;  // one byte stays free for the line end
+  static constexpr std::size_t capacity = 510;
+  static constexpr std::size_t line_end_room = 2;  // CR LF at most
 
-  std::array<char, capacity + 1> bytes_{};
+  std::array<char, capacity + line_end_room> bytes_{};
   std::size_t size_ = 0;
 };
 
-// The dialogue is also the input its reader sees: before every read, which may wait for the user,
-// it sends out everything written so far.
-class Dialogue final : private InputSource {
+// Standard output as the dialogue writes it. With input at hand, thousands of prompts pile up
+// between two reads: they are counted and written in blocks, rather than copied one at a time.
+// It also follows whether a terminal's screen line is open, which a prompt leaves it and typing
+// that the terminal echoed leaves it unless the typing ended with Enter.
+class DialogueOutput {
+ public:
+  DialogueOutput(OutputSink& sink, std::span<char> buffer, std::string_view line_end)
+      : buffer_(sink, buffer), line_end_(line_end) {}
+
+  void ask_for_first() {
+    buffer_.write(first_prompt);
+    screen_line_open_ = true;
+  }
+  void ask_for_next() {
+    ++unwritten_next_prompts_;
+    screen_line_open_ = true;
+  }
+
+  // Sends out everything written so far; false once writing has failed.
+  bool show() {
+    write_counted_prompts();
+    return buffer_.flush();
+  }
+
+  void echoed(std::span<const char> typed) {
+    if (!typed.empty()) screen_line_open_ = typed.back() != '\n';
+  }
+  [[nodiscard]] bool screen_line_open() const { return screen_line_open_; }
+
+  // "3.", every value, and the line end; at a terminal, on a line of its own.
+  void write_number(const EnteredValues& values, bool at_terminal) {
+    write_counted_prompts();
+    if (at_terminal && screen_line_open_) end_line();
+    buffer_.write("3.");
+    values.write_to(buffer_);
+    end_line();
+    buffer_.flush();
+  }
+
+  void write(std::string_view text) {
+    buffer_.write(text);
+    screen_line_open_ = true;
+  }
+
+  // 0 while every write has succeeded, otherwise the errno-style code of the first failure.
+  [[nodiscard]] int error() const { return buffer_.error(); }
+
+ private:
+  void write_counted_prompts() {
+    buffer_.write_repeated(next_prompt, std::exchange(unwritten_next_prompts_, 0));
+  }
+  void end_line() {
+    buffer_.write(line_end_);
+    screen_line_open_ = false;
+  }
+
+  OutputBuffer buffer_;
+  std::string_view line_end_;
+  std::size_t unwritten_next_prompts_ = 0;
+  bool screen_line_open_ = false;
+};
+
+// Standard input as the dialogue reads it. Before each read, which may wait for the user, all
+// that the dialogue has written is shown; once that fails, the reading is called off, since
+// nobody would see the dialogue go on.
+class ShowingInput final : public InputSource {
+ public:
+  ShowingInput(InputSource& input, DialogueOutput& output) : input_(input), output_(output) {}
+
+  ReadResult read(std::span<char> buffer) override {
+    if (!output_.show()) return {.called_off = true};
+    const ReadResult result = input_.read(buffer);
+    output_.echoed(buffer.first(result.bytes));
+    return result;
+  }
+
+  void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
+
+ private:
+  InputSource& input_;
+  DialogueOutput& output_;
+};
+
+class Dialogue {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-           const Terminal& terminal, std::span<char> input_buffer, std::span<char> output_buffer,
-           std::size_t store_block_size)
-      : input_(input),
-        output_(output, output_buffer),
-        reader_(*this, input_buffer),
+           const Surroundings& surroundings, std::span<char> input_buffer,
+           std::span<char> output_buffer, std::size_t store_block_size)
+      : surroundings_(surroundings),
+        output_(output, output_buffer, surroundings.line_end),
+        showing_input_(input, output_),
+        ctrl_z_input_(showing_input_),
+        reader_(surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_)
+                                               : showing_input_,
+                input_buffer),
         diagnostics_(diagnostics),
-        terminal_(terminal),
         entered_values_(store_block_size) {}
 
   int run() {
-    const Entry::Kind ending = collect_entries();
-    if (output_.error() == 0) display(ending);
-    if (output_.error() == 0 && terminal_.closes_at_exit) hold_console_open();
+    collect_entries();
+    reader_.give_back_unused();
+    if (output_.error() == 0) output_.write_number(entered_values_, terminal().echoes_input);
+    if (output_.error() == 0 && terminal().closes_at_exit != nullptr) {
+      hold_console_open(*terminal().closes_at_exit);
+    }
     if (output_.error() != 0) {
       report(MessageLine() << "cifre: errore di scrittura: " << SystemError{output_.error()});
     }
-    reader_.give_back_unused();
     return status_;
   }
 
  private:
-  // Returns the kind of the entry that ended the entry phase.
-  Entry::Kind collect_entries() {
+  void collect_entries() {
     ask_for_entry();
-    for (;;) {
+    // Once a write has failed, nobody sees the dialogue: no further entry is taken.
+    while (output_.error() == 0) {
       const Entry entry = reader_.next();
-      // After a failed write, read() cut the input short: this entry may be part of one.
-      if (output_.error() != 0) return entry.kind;
       switch (entry.kind) {
         case Entry::Kind::value:
-          if (entry.value == end_marker || !store(entry.value)) return entry.kind;
+          if (entry.value == end_marker || !store(entry.value)) return;
           ask_for_entry();
           break;
         case Entry::Kind::end_of_input:
-          return entry.kind;
+        case Entry::Kind::called_off:
+          return;
         case Entry::Kind::read_error:
           report(MessageLine() << "cifre: errore di lettura: "
                                << SystemError{reader_.read_error()});
-          return entry.kind;
+          return;
         case Entry::Kind::not_an_integer:
           report(MessageLine() << "Valore non valido: " << reader_.rejected_word()
                                << " (serve un numero intero)");
@@ -141,32 +228,10 @@ class Dialogue final : private InputSource {
   // The first prompt until a value is stored, then the other.
   void ask_for_entry() {
     if (entered_values_.size() == 0) {
-      output_.write(first_prompt);
+      output_.ask_for_first();
     } else {
-      ++unwritten_next_prompts_;
+      output_.ask_for_next();
     }
-    screen_line_open_ = true;
-  }
-
-  ReadResult read(std::span<char> buffer) override {
-    // Once nobody can see the dialogue there is no point in reading on.
-    if (!show_output()) return {};
-    const ReadResult result = input_.read(buffer);
-    // A terminal echoes what is typed: the screen line ends where the typing ended.
-    if (result.bytes != 0) screen_line_open_ = buffer[result.bytes - 1] != '\n';
-    return result;
-  }
-
-  void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
-
-  // Sends out everything written so far; false once writing has failed.
-  bool show_output() {
-    write_counted_prompts();
-    return output_.flush();
-  }
-
-  void write_counted_prompts() {
-    output_.write_repeated(next_prompt, std::exchange(unwritten_next_prompts_, 0));
   }
 
   bool store(std::int32_t value) {
@@ -176,42 +241,29 @@ class Dialogue final : private InputSource {
     return false;
   }
 
-  void display(Entry::Kind ending) {
-    write_counted_prompts();
-    if (ending == Entry::Kind::end_of_input && terminal_.end_of_input_leaves_line_open &&
-        screen_line_open_) {
-      output_.write("\n");  // Ctrl-D just after a prompt: the number is not glued to it
-    }
-    output_.write("3.");
-    entered_values_.write_to(output_);
-    output_.write("\n");
-    output_.flush();
-  }
-
-  // The console closes as soon as the program ends, so the number waits for the user. Whatever
-  // was typed before the number appeared does not count.
-  void hold_console_open() {
+  // The console closes as soon as the program ends, so the number waits for the user. What was
+  // typed or pasted before the number appeared does not count.
+  void hold_console_open(OwnConsole& console) {
+    console.discard_typed_ahead();
     output_.write(close_prompt);
-    (void)reader_.await_line_end();
+    if (output_.show()) console.wait_for_enter();
   }
 
   void report(MessageLine& line) {
     // Standard output goes first, so that a shared terminal shows both in the order written.
-    show_output();
-    diagnostics_.write(line.finished());
+    output_.show();
+    diagnostics_.write(line.finished(surroundings_.line_end));
     status_ = exit_failure;
   }
 
-  InputSource& input_;
-  OutputBuffer output_;
-  // With input at hand, thousands of prompts pile up between two reads: they are counted here
-  // and written in blocks, rather than copied into the buffer one at a time.
-  std::size_t unwritten_next_prompts_ = 0;
+  [[nodiscard]] const Terminal& terminal() const { return surroundings_.terminal; }
+
+  Surroundings surroundings_;
+  DialogueOutput output_;
+  ShowingInput showing_input_;
+  CtrlZInput ctrl_z_input_;
   EntryReader reader_;
   OutputSink& diagnostics_;
-  Terminal terminal_;
-  // True while the last thing on a terminal's screen line is a prompt or typing without a line end.
-  bool screen_line_open_ = false;
   EnteredValues entered_values_;
   int status_ = exit_success;
 };
@@ -230,15 +282,17 @@ MallocBuffer allocate(std::size_t size) {
 }  // namespace
 
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-                 const Terminal& terminal, const DialogueSizes& sizes) {
+                 const Surroundings& surroundings, const DialogueSizes& sizes) {
   const MallocBuffer input_buffer = allocate(sizes.input_buffer);
   const MallocBuffer output_buffer = allocate(sizes.output_buffer);
   if (!input_buffer || !output_buffer) {
     // Nothing has been read or written yet.
-    diagnostics.write((MessageLine() << "cifre: memoria esaurita all'avvio").finished());
+    diagnostics.write(
+        (MessageLine() << "cifre: memoria esaurita all'avvio").finished(surroundings.line_end));
     return exit_failure;
   }
-  return Dialogue(input, output, diagnostics, terminal, {input_buffer.get(), sizes.input_buffer},
+  return Dialogue(input, output, diagnostics, surroundings,
+                  {input_buffer.get(), sizes.input_buffer},
                   {output_buffer.get(), sizes.output_buffer}, sizes.store_block)
       .run();
 }

@@ -6,6 +6,7 @@
 
 #include "byte_streams.hpp"
 #include "entered_values.hpp"
+#include "surroundings.hpp"
 
 namespace cifre {
 
@@ -25,8 +26,9 @@ inline constexpr int exit_failure = 1;
 // so an interactive user always sees the prompt; input that is already at hand is read without
 // flushing before every entry.
 //
-// At a `terminal`, the number starts a line of its own when the input ended just after a prompt,
-// and a console that closes with the program is held open until the user presses Enter.
+// Line ends are written as `surroundings` say, where Ctrl-Z may also end the input. At a
+// terminal, the number starts a line of its own whenever the screen line is open, and a console
+// that closes with the program is held open until the user presses Enter.
 //
 // `sizes` are for tests, which make them small to reach the edges of the buffers often.
 struct DialogueSizes {
@@ -36,6 +38,6 @@ struct DialogueSizes {
   std::size_t store_block = EnteredValues::default_block_size;
 };
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-                 const Terminal& terminal = {}, const DialogueSizes& sizes = {});
+                 const Surroundings& surroundings = {}, const DialogueSizes& sizes = {});
 
 }  // namespace cifre

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "test_streams.hpp"
 
@@ -162,29 +163,104 @@ TEST(Dialogue, GivesBackWhatItReadAheadWhenWritingFails) {
   EXPECT_EQ(input.offset(), 8U);
 }
 
-// Ctrl-D at a Linux terminal is not echoed: had the number followed at once, it would be glued to
-// the prompt on the screen.
-TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheInputEndsAfterAPrompt) {
+// Once standard output has failed, no further entry is taken, and a word that the failure cut
+// short stays for whatever reads a shared file next.
+TEST(Dialogue, LeavesTheInputAtAWordBoundaryWhenWritingFails) {
   struct Case {
     const char* name;
-    std::string typed;
+    std::string input;
+    std::size_t piece_size;
+    std::size_t used;
+  };
+  const Case cases[] = {
+      {"a number cut short", "1 2 345 -1\n", 6, 4},
+      {"a refused word cut short", "1 2 abcdef -1\n", 6, 4},
+      {"between two words", "1 2 3 -1\n", 4, 4},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.name);
+    // Room for the first prompt alone: showing the next ones, before the second read, fails.
+    RecordingOutput output(first.size(), ENOSPC);
+    RecordingOutput diagnostics;
+    ScriptedInput input(tried.input, tried.piece_size);
+    EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
+    EXPECT_EQ(input.reads, 1);
+    EXPECT_EQ(input.offset(), tried.used);
+    EXPECT_EQ(diagnostics.text, failure("scrittura", no_space));
+  }
+}
+
+// Ctrl-Z (0x1A) at any position ends the input just as if the input ended there, and a shared
+// file is left at the Ctrl-Z.
+TEST(Dialogue, WithCtrlZForTheEndOfInputAnyCtrlZEndsTheInput) {
+  const std::string typed = "1 23\r\nx -1 4";
+  const Surroundings windows{.line_end = "\r\n", .ctrl_z_ends_input = true, .terminal = {}};
+  for (std::size_t position = 0; position <= typed.size(); ++position) {
+    for (const std::size_t piece_size : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+      SCOPED_TRACE("Ctrl-Z at " + std::to_string(position) + ", pieces of " +
+                   std::to_string(piece_size));
+      RecordingOutput ended_output;
+      RecordingOutput ended_diagnostics;
+      ScriptedInput ended(typed.substr(0, position), piece_size);
+      const int ended_status = run_dialogue(ended, ended_output, ended_diagnostics, windows);
+
+      RecordingOutput output;
+      RecordingOutput diagnostics;
+      std::string with_ctrl_z = typed;
+      with_ctrl_z.insert(position, "\x1a 7 -1\n");
+      ScriptedInput input(with_ctrl_z, piece_size);
+      EXPECT_EQ(run_dialogue(input, output, diagnostics, windows), ended_status);
+      EXPECT_EQ(output.text, ended_output.text);
+      EXPECT_EQ(diagnostics.text, ended_diagnostics.text);
+      EXPECT_EQ(input.offset(), ended.offset());
+    }
+  }
+}
+
+TEST(Dialogue, WritesTheLineEndsItIsGiven) {
+  RecordingOutput output;
+  RecordingOutput diagnostics;
+  ScriptedInput input("1 x 2\r\n", 1 << 20);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.line_end = "\r\n", .terminal = {}}), 1);
+  EXPECT_EQ(output.text, first + next(3) + "3.12\r\n");
+  EXPECT_EQ(diagnostics.text, "Valore non valido: \"x\" (serve un numero intero)\r\n");
+}
+
+// A terminal echoes what is typed on the line that the program writes on, but not Ctrl-D at a
+// Linux terminal: had the number followed the last prompt at once, it would be glued to it.
+TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheLineIsOpen) {
+  struct Case {
+    const char* name;
+    std::string typed;  // a line at a time, as a terminal hands it over
     std::string output;
+    bool windows = false;
   };
   const Case cases[] = {
       {"Ctrl-D at the first prompt", "", first + "\n3.\n"},
       {"Ctrl-D at the next prompt", "5\n", first + next() + "\n3.5\n"},
       {"a half-typed entry, then Ctrl-D twice", "5\n7", first + next(2) + "\n3.57\n"},
+      {"-1 without Enter, then Ctrl-D twice", "5\n-1", first + next() + "\n3.5\n"},
       {"Ctrl-D after a refused word", "abc\n", first + first + "\n3.\n"},
       {"Ctrl-D on a fresh line after a blank one", "5\n  \n", first + next() + "3.5\n"},
       {"-1 typed", "5\n-1\n", first + next() + "3.5\n"},
-      {"-1 typed on the line of an entry", "5 -1\n", first + next() + "3.5\n"},
+      {"-1 typed on the line of an entry", "5 -1\n", first + next() + "\n3.5\n"},
+      // The console echoes Ctrl-Z as ^Z, and Enter, which ends the line.
+      {"Ctrl-Z and Enter at the console", "5\r\n\x1a\r\n", first + next() + "3.5\r\n", true},
+      {"Ctrl-Z typed mid-line at the console", "5\r\n7\x1a\r\n", first + next(2) + "\r\n3.57\r\n",
+       true},
+      {"-1 typed at the console", "5\r\n-1\r\n", first + next() + "3.5\r\n", true},
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
     RecordingOutput output;
     RecordingOutput diagnostics;
     ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time);
-    run_dialogue(input, output, diagnostics, {.end_of_input_leaves_line_open = true});
+    Surroundings surroundings{.terminal = {.echoes_input = true}};
+    if (typed.windows) {
+      surroundings.line_end = "\r\n";
+      surroundings.ctrl_z_ends_input = true;
+    }
+    run_dialogue(input, output, diagnostics, surroundings);
     EXPECT_EQ(output.text, typed.output);
   }
   // Redirected, the bytes stay as they were.
@@ -195,41 +271,57 @@ TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheInputEndsAfterAProm
   EXPECT_EQ(output.text, first + next() + "3.5\n");
 }
 
+// Stands for a console of the program's own, noting what the user saw at each step.
+class FakeConsole final : public OwnConsole {
+ public:
+  explicit FakeConsole(const RecordingOutput& shown) : shown_(shown) {}
+
+  void discard_typed_ahead() override { steps.push_back("discard after: " + shown_.text); }
+  void wait_for_enter() override { steps.push_back("wait after: " + shown_.text); }
+
+  std::vector<std::string> steps;
+
+ private:
+  const RecordingOutput& shown_;
+};
+
 // A double-clicked program has a console of its own, which closes as the program ends.
-TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilTheNextLineEnd) {
+TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
   struct Case {
     const char* name;
     std::string typed;
-    std::string output;
-    std::size_t used;  // the input up to the line end that let the console close
+    std::string output;  // up to the number
     int status;
   };
-  const std::string shown = "3.5\n" + std::string(close_prompt);
   const Case cases[] = {
-      {"-1 typed", "5\n-1\n\nnot read\n", first + next() + shown, 6, 0},
-      {"what follows -1 on its line does not count", "5 -1 7\nrest\nnot read\n",
-       first + next() + shown, 12, 0},
-      {"the input ends instead", "5\n", first + next() + shown, 2, 0},
-      {"the status stays", "x 5 -1\n\n", first + first + next() + shown, 8, 1},
+      {"-1 typed", "5\n-1\n\nnot read\n", first + next() + "3.5\n", 0},
+      {"the input ends instead", "5\n", first + next() + "3.5\n", 0},
+      {"the status stays", "x 5 -1\n\n", first + first + next() + "3.5\n", 1},
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
     RecordingOutput output;
     RecordingOutput diagnostics;
-    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time, 0, &output);
-    EXPECT_EQ(run_dialogue(input, output, diagnostics, {.closes_at_exit = true}), typed.status);
-    EXPECT_EQ(output.text, typed.output);
-    EXPECT_EQ(input.offset(), typed.used);
-    EXPECT_EQ(input.output_at_reads.back(), typed.output) << "waited with the number unseen";
+    FakeConsole console(output);
+    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time);
+    EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.closes_at_exit = &console}}),
+              typed.status);
+    const std::vector<std::string> steps = {
+        "discard after: " + typed.output,
+        "wait after: " + typed.output + std::string(close_prompt),
+    };
+    EXPECT_EQ(console.steps, steps);
   }
 }
 
 TEST(Dialogue, DoesNotHoldAConsoleOpenWhenTheNumberCouldNotBeWritten) {
   RecordingOutput output(first.size(), ENOSPC);
   RecordingOutput diagnostics;
+  FakeConsole console(output);
   ScriptedInput input("5 -1\n\n", 1 << 20);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.closes_at_exit = true}), 1);
-  EXPECT_EQ(input.reads, 1);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.closes_at_exit = &console}}),
+            1);
+  EXPECT_TRUE(console.steps.empty());
 }
 
 TEST(Dialogue, ShowsBothPromptsWhileTheSecondEntryIsStillBeingTyped) {

@@ -1,7 +1,6 @@
 #include "entry_reader.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace cifre {
 
@@ -13,41 +12,38 @@ void WordExcerpt::append(std::string_view bytes) {
 }
 
 bool EntryReader::refill() {
+  if (input_over_) return false;
+  // The read overwrites the buffer: the word's bytes so far go to the excerpt first.
   if (word_start_ != nullptr) rejected_word_.append({word_start_, end_});
-  std::size_t size = 0;
-  if (!input_over_) {
-    const ReadResult result = source_.read(buffer_.first(buffer_.size() - 1));
-    size = result.bytes;
-    input_over_ = size == 0;
-    read_error_ = result.error;
+  const ReadResult result = source_.read(buffer_.first(buffer_.size() - 1));
+  if (result.called_off) {
+    called_off_ = true;
+    input_over_ = true;
+    return false;
   }
-  buffer_[size] = sentinel;
+  buffer_position_ = position(end_);
+  input_over_ = result.bytes == 0;
+  read_error_ = result.error;
+  buffer_[result.bytes] = sentinel;
   next_ = buffer_.data();
-  end_ = next_ + size;
+  end_ = next_ + result.bytes;
   if (word_start_ != nullptr) word_start_ = next_;
-  return size != 0;
+  return result.bytes != 0;
 }
 
-bool EntryReader::await_line_end() {
-  next_ = end_;
-  input_over_ = false;
-  const void* line_end = nullptr;
-  while (line_end == nullptr) {
-    if (!refill()) return false;
-    line_end = std::memchr(next_, '\n', static_cast<std::size_t>(end_ - next_));
-  }
-  next_ = static_cast<const char*>(line_end) + 1;
-  return true;
-}
-
-void EntryReader::discard_rest_of_word() {
-  // A NUL byte belongs to the word, but the scan also stops there, taking it for the sentinel.
-  while (advance_while([](char byte) { return byte != sentinel && !is_space(byte); }) &&
-         *next_ == sentinel) {
+bool EntryReader::discard_rest_of_word() {
+  for (;;) {
+    if (!advance_while([](char byte) { return byte != sentinel && !is_space(byte); })) {
+      if (called_off_) return false;
+      break;
+    }
+    // A NUL byte belongs to the word, but the scan also stops there, taking it for the sentinel.
+    if (*next_ != sentinel) break;
     ++next_;
   }
   rejected_word_.append({word_start_, next_});
   word_start_ = nullptr;
+  return true;
 }
 
 }  // namespace cifre

@@ -35,6 +35,7 @@ struct Entry {
     value,           // `value` holds the integer read
     end_of_input,    // the input ended before another entry began
     read_error,      // the input failed; EntryReader::read_error() says how
+    called_off,      // the source called the reading off; a word it cut short was not taken
     not_an_integer,  // a word was discarded; EntryReader::rejected_word() holds its start
     out_of_range,    // likewise, for digits beyond the signed 32-bit range
   };
@@ -60,12 +61,11 @@ class EntryReader {
 
   // Kept in the header: it runs once for every entry, and millions may be redirected in.
   Entry next() {
-    if (!advance_while(is_space)) {
-      return {read_error_ != 0 ? Entry::Kind::read_error : Entry::Kind::end_of_input};
-    }
+    if (!advance_while(is_space)) return {input_stopped()};
 
     rejected_word_.clear();
     word_start_ = next_;
+    word_position_ = position(next_);
     const bool negative = *next_ == '-';
     if (*next_ == '-' || *next_ == '+') ++next_;
 
@@ -74,7 +74,7 @@ class EntryReader {
         negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
     std::uint64_t magnitude = 0;
     bool has_digits = false;
-    advance_while([&](char byte) {
+    const bool number_ended = advance_while([&](char byte) {
       if (!is_digit(byte)) return false;
       has_digits = true;
       if (magnitude <= largest_magnitude) {
@@ -82,9 +82,11 @@ class EntryReader {
       }
       return true;
     });
+    // The end of the input ends a number as white space does; calling the reading off does not.
+    if (!number_ended && called_off_) return {Entry::Kind::called_off};
 
     if (!has_digits || magnitude > largest_magnitude) {
-      discard_rest_of_word();
+      if (!discard_rest_of_word()) return {Entry::Kind::called_off};
       return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
     }
     word_start_ = nullptr;
@@ -93,13 +95,11 @@ class EntryReader {
             static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
   }
 
-  // Drops everything read so far and waits for the next line end to arrive, even after the
-  // input has ended: a console can be read again after its end of input. False if the input
-  // ends or fails first.
-  bool await_line_end();
-
-  // Hands the bytes read but not yet taken back to the source, once the reading is over.
-  void give_back_unused() { source_.give_back(static_cast<std::size_t>(end_ - next_)); }
+  // Hands the bytes read but not taken back to the source, once the reading is over.
+  void give_back_unused() {
+    const bool word_cut_short = called_off_ && word_start_ != nullptr;
+    source_.give_back(position(end_) - (word_cut_short ? word_position_ : position(next_)));
+  }
 
   [[nodiscard]] const WordExcerpt& rejected_word() const { return rejected_word_; }
   [[nodiscard]] int read_error() const { return read_error_; }
@@ -126,18 +126,31 @@ class EntryReader {
     }
   }
 
-  // Replaces the buffer's contents with the next bytes of input; false once there are none.
+  // Replaces the buffer's contents with the next bytes of input; false once there are none, or
+  // when the reading is called off, which leaves the buffer as it was.
   bool refill();
-  void discard_rest_of_word();
+  // Moves past the rest of a rejected word; false if the reading was called off first.
+  bool discard_rest_of_word();
+  [[nodiscard]] Entry::Kind input_stopped() const {
+    if (called_off_) return Entry::Kind::called_off;
+    return read_error_ != 0 ? Entry::Kind::read_error : Entry::Kind::end_of_input;
+  }
+  // How many bytes of input came before `byte`, which is in the buffer.
+  [[nodiscard]] std::size_t position(const char* byte) const {
+    return buffer_position_ + static_cast<std::size_t>(byte - buffer_.data());
+  }
 
   InputSource& source_;
   std::span<char> buffer_;  // the data, then the sentinel
   const char* next_;
   const char* end_;
+  std::size_t buffer_position_ = 0;  // of the buffer's first byte in the input
   // Start of the word being read, while there is one: a refill saves its bytes to the excerpt.
   const char* word_start_ = nullptr;
+  std::size_t word_position_ = 0;
   WordExcerpt rejected_word_;
   bool input_over_ = false;
+  bool called_off_ = false;
   int read_error_ = 0;
 };
 

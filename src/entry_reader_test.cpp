@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,53 @@ TEST(EntryReader, DoesNotReadAgainAfterTheInputHasEnded) {
   EXPECT_EQ(reader.next().kind, Kind::end_of_input);
   EXPECT_EQ(reader.next().kind, Kind::end_of_input);
   EXPECT_EQ(input.reads, 2);
+}
+
+// Hands out its source's bytes, then calls the reading off at the given read.
+class CalledOffAtRead final : public InputSource {
+ public:
+  CalledOffAtRead(InputSource& source, int called_off_read)
+      : source_(source), called_off_read_(called_off_read) {}
+
+  ReadResult read(std::span<char> buffer) override {
+    if (++reads_ == called_off_read_) return {.called_off = true};
+    return source_.read(buffer);
+  }
+  void give_back(std::size_t unused_bytes) override { source_.give_back(unused_bytes); }
+
+ private:
+  InputSource& source_;
+  int called_off_read_;
+  int reads_ = 0;
+};
+
+TEST(EntryReader, AWordCutShortByCallingTheReadingOffIsNotTaken) {
+  struct Case {
+    const char* name;
+    int called_off_read;
+    std::size_t taken;  // where the input is left
+  };
+  // "7 " comes in the first read, the word in the next three, and the blank that ends it in the
+  // fifth.
+  const Case cases[] = {
+      {"at the white space before the word", 2, 2},
+      {"in its first piece", 3, 2},
+      {"after several pieces", 4, 2},
+      {"at the read that would end it", 5, 2},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.name);
+    for (const std::string word : {"123456", "abcdef"}) {
+      ScriptedInput input("7 " + word + " 9", 2);
+      CalledOffAtRead source(input, tried.called_off_read);
+      std::array<char, 3> buffer{};
+      EntryReader reader(source, buffer);
+      EXPECT_EQ(reader.next().value, 7);
+      EXPECT_EQ(reader.next().kind, Kind::called_off);
+      reader.give_back_unused();
+      EXPECT_EQ(input.offset(), tried.taken);
+    }
+  }
 }
 
 }  // namespace

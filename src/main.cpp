@@ -3,8 +3,8 @@
 
 // Command-line arguments are not used: the whole exchange happens on the standard streams.
 int main() {
-  cifre::SystemInput input(cifre::standard_input);
-  cifre::SystemOutput output(cifre::standard_output, cifre::ClosedPipe::ends_program);
-  cifre::SystemOutput diagnostics(cifre::standard_error, cifre::ClosedPipe::fails_write);
-  return cifre::run_dialogue(input, output, diagnostics, cifre::detect_terminal());
+  cifre::SystemInput input;
+  cifre::SystemOutput output(cifre::StandardStream::output, cifre::ClosedPipe::ends_program);
+  cifre::SystemOutput diagnostics(cifre::StandardStream::error, cifre::ClosedPipe::fails_write);
+  return cifre::run_dialogue(input, output, diagnostics, cifre::detect_surroundings());
 }

@@ -1,20 +1,24 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+
 #include "byte_streams.hpp"
+#include "surroundings.hpp"
 
 namespace cifre {
 
-// The process's standard streams, used as raw byte streams: all buffering is the dialogue's own.
-// On Windows they stay in the C runtime's text mode, so that Ctrl-Z ends console input and line
-// ends are written as CR LF.
-inline constexpr int standard_input = 0;
-inline constexpr int standard_output = 1;
-inline constexpr int standard_error = 2;
+// The process's standard streams as raw bytes, on POSIX systems and on Windows alike: the
+// buffering, the line ends and what each byte read means are the dialogue's own, never the C
+// runtime's. Each system's side is in a file of its own.
 
-// Reads wait for the input even where another program left it non-blocking.
+enum class StandardStream { input, output, error };
+
+// Standard input. Reads wait for the input even where another program left it non-blocking. On
+// Windows a console is read at most 8 KiB at a time, the most that Windows 7's console takes.
 class SystemInput final : public InputSource {
  public:
-  explicit SystemInput(int descriptor);
+  SystemInput();
   ReadResult read(std::span<char> buffer) override;
   // Moves a regular file's offset back over the unused bytes, so that whatever reads the file
   // next (a shell running a script, say) starts just past the last byte used; pipes and
@@ -22,15 +26,17 @@ class SystemInput final : public InputSource {
   void give_back(std::size_t unused_bytes) override;
 
  private:
-  int descriptor_;
-  bool is_file_;
-  // On Windows a file is read in binary mode, so that the bytes given back are the file's own;
-  // a Ctrl-Z in it still ends the input, as in text mode, and what was read past it is withheld.
-  std::size_t withheld_bytes_ = 0;
-  bool ended_at_ctrl_z_ = false;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+  bool is_console_ = false;
+#else
+  int descriptor_ = -1;
+#endif
+  bool is_file_ = false;
 };
 
-// What a write into a pipe that nobody reads any more does.
+// What a write into a pipe that nobody reads any more does on POSIX systems. On Windows, which
+// has no such signal, the write always fails.
 enum class ClosedPipe {
   // SIGPIPE, at its default, ends the program silently, as usual for the data itself.
   ends_program,
@@ -38,21 +44,24 @@ enum class ClosedPipe {
   fails_write,
 };
 
-// Writes wait for the output even where another program left it non-blocking.
+// Standard output or error. Writes wait for the output even where another program left it
+// non-blocking. On Windows a console is written at most 8 KiB at a time.
 class SystemOutput final : public OutputSink {
  public:
-  SystemOutput(int descriptor, ClosedPipe closed_pipe)
-      : descriptor_(descriptor), closed_pipe_(closed_pipe) {}
+  SystemOutput(StandardStream stream, ClosedPipe closed_pipe);
   int write(std::span<const char> bytes) override;
 
  private:
-  [[nodiscard]] int write_all(std::span<const char> bytes) const;
-
-  int descriptor_;
-  ClosedPipe closed_pipe_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+  bool is_console_ = false;
+#else
+  int descriptor_ = -1;
+  ClosedPipe closed_pipe_ = ClosedPipe::ends_program;
+#endif
 };
 
-// What the standard streams are connected to, as far as the dialogue cares.
-Terminal detect_terminal();
+// What the standard streams are connected to, and how text is written where the program runs.
+Surroundings detect_surroundings();
 
 }  // namespace cifre

@@ -41,10 +41,12 @@ WINDOWS = ARGUMENTS.windows
 LINE_END = b"\r\n" if WINDOWS else b"\n"
 
 posix_only = unittest.skipIf(WINDOWS, "needs POSIX staging")
+windows_only = unittest.skipUnless(WINDOWS, "a Windows matter")
 plain_memory = unittest.skipIf(ARGUMENTS.sanitized, "sanitizers change the memory layout")
 
 FIRST = b"Prima cifra dopo la virgola (-1=fine): "
 NEXT = b"Altra cifra (-1=fine): "
+CLOSE = b"Premi Invio per chiudere la finestra..."
 
 # Generous limits that only stop a hung program; no test measures time.
 HANG_GUARD_SECONDS = 60
@@ -66,7 +68,6 @@ def line(text):
 REASONS = {
     errno.EBADF: "descrittore di file non valido",
     errno.EFBIG: "file troppo grande",
-    errno.EINVAL: "argomento non valido",
     errno.EISDIR: "si tratta di una directory",
     errno.ENOSPC: "spazio esaurito sul dispositivo",
     errno.EPIPE: "pipe chiusa da chi leggeva",
@@ -191,6 +192,14 @@ class PromptWhileWaiting(unittest.TestCase):
         self.type(b"-1\n")
         self.assertEqual(self.finish(), line(b"3.5"))
 
+    def test_a_prompt_is_shown_after_a_lone_carriage_return(self):
+        """Whether a line feed follows the CR is for the next read to tell."""
+        self.assertEqual(self.shown(FIRST), FIRST)
+        self.type(b"5\r")
+        self.assertEqual(self.shown(NEXT), NEXT)
+        self.type(b"\n-1\r\n")
+        self.assertEqual(self.finish(), line(b"3.5"))
+
     def test_both_prompts_are_shown_while_an_entry_is_half_typed(self):
         self.type(b"1 2")
         self.assertEqual(self.shown(FIRST + NEXT), FIRST + NEXT)
@@ -201,11 +210,18 @@ class AtATerminal(unittest.TestCase):
     """The program on a pseudo-terminal, as a person at a terminal meets it. Under Wine it gets
     a console of its own, drawn on the terminal with escape sequences."""
 
-    def start(self):
+    def start(self, stderr=None, program=PROGRAM):
+        """Starts `program` on a new terminal, standard error included unless given."""
         self.screen_fd, terminal = os.openpty()
         # A console drawn by Wine needs the terminal's size.
         fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
-        self.process = subprocess.Popen(PROGRAM, stdin=terminal, stdout=terminal, stderr=terminal,
+        if WINDOWS:
+            # Wine's console passes Ctrl-Z on to the program only when it does not suspend it.
+            attributes = termios.tcgetattr(terminal)
+            attributes[6][termios.VSUSP] = 0
+            termios.tcsetattr(terminal, termios.TCSANOW, attributes)
+        self.process = subprocess.Popen(program, stdin=terminal, stdout=terminal,
+                                        stderr=terminal if stderr is None else stderr,
                                         start_new_session=True)
         os.close(terminal)
         self.addCleanup(os.close, self.screen_fd)
@@ -267,23 +283,83 @@ class AtATerminal(unittest.TestCase):
                 self.assertEqual(self.finish(), 0)
                 self.assertEqual(self.shown(), FIRST + b"5\n" + ending)
 
-    @unittest.skipUnless(WINDOWS, "a console of its own is a Windows matter")
-    def test_a_console_of_its_own_stays_open_until_enter(self):
-        self.start()
+    def start_console(self, **options):
+        """Starts the program in a console of its own, and returns once Wine's console reads the
+        keys itself: keys typed before it has taken the terminal out of line mode would be the
+        line discipline's."""
+        self.start(**options)
         self.wait_for(FIRST.rstrip())
-        # Wine's console reads the keys itself once it has taken the terminal out of line mode;
-        # keys typed before then would be the line discipline's.
         deadline = time.monotonic() + HANG_GUARD_SECONDS
         while termios.tcgetattr(self.screen_fd)[3] & termios.ICANON and time.monotonic() < deadline:
             time.sleep(0.1)
-        self.type(b"5\r")
-        self.wait_for(NEXT.rstrip())
-        self.type(b"-1\r")
-        self.wait_for(b"-1\n3.5\nPremi Invio per chiudere la finestra...")
-        time.sleep(0.5)
+
+    def assert_waits_for_enter(self):
+        """Whatever came before, the console stays open until Enter: it still echoes what is
+        typed after the close prompt, and the program ends once Enter follows."""
+        self.wait_for(CLOSE)
+        self.type(b"x")
+        self.wait_for(CLOSE + b"x")
         self.assertIsNone(self.process.poll(), "the console closed before Enter")
         self.type(b"\r")
         self.assertEqual(self.finish(), 0)
+
+    @windows_only
+    def test_a_console_of_its_own_stays_open_until_enter(self):
+        # The prompts' last spaces are lost with the escape sequences that draw the screen.
+        first, after = FIRST.rstrip(), NEXT.rstrip()
+        cases = [
+            ("typed a line at a time", [b"5\r", b"-1\r"], first + b"5\n" + after + b"-1\n3.5\n"),
+            ("pasted, with lines to spare that would have closed it", [b"5\r-1\r\r\r"],
+             first + b"5\n" + after + b"-1\n3.5\n"),
+            # Ctrl-Z ends the input: the number goes on a line of its own after the prompt that
+            # the 7 earned, and the Ctrl-Z does not end the wait.
+            ("Ctrl-Z typed mid-line", [b"5\r", b"7\x1a\r"],
+             first + b"5\n" + after + b"7^Z\n" + after + b"\n3.57\n"),
+        ]
+        for name, typed, shown in cases:
+            with self.subTest(name):
+                self.start_console()
+                for keys in typed:
+                    self.type(keys)
+                self.wait_for(CLOSE)
+                self.assertEqual(self.shown(), shown + CLOSE)
+                self.assert_waits_for_enter()
+
+    @windows_only
+    def test_a_typed_line_longer_than_one_console_read(self):
+        entries = 6000  # 12 KB: more than the 8 KiB that one console read takes
+        self.start_console()
+        self.type(b"3 " * entries + b"-1\r")
+        self.wait_for(CLOSE)
+        # The console wraps lines at the terminal's width.
+        unwrapped = self.shown().replace(b"\n", b"")
+        self.assertTrue(unwrapped.endswith(b"3." + b"3" * entries + CLOSE), unwrapped[-200:])
+        self.assert_waits_for_enter()
+
+    @windows_only
+    def test_console_reads_and_writes_stay_within_8_kib(self):
+        """Windows 7's console fails larger transfers. Wine's relay trace lists every call that
+        the program makes, with its size."""
+        entries = 6000  # a long line in, and about 150 KB of prompts and digits out
+        with tempfile.NamedTemporaryFile() as trace:
+            # The command that runs the program quiets Wine's debugging channels: open relay.
+            traced = [re.sub(r"^WINEDEBUG=.*", "WINEDEBUG=+relay", part) for part in PROGRAM]
+            self.start_console(stderr=trace, program=traced)
+            self.type(b"4 " * entries + b"-1\r")
+            self.wait_for(CLOSE)
+            self.type(b"\r")
+            self.assertEqual(self.finish(), 0)
+            trace.seek(0)
+            # The program's own calls return into its image, which starts at 0x140000000; the
+            # others are those of Wine's helper processes.
+            calls = re.findall(rb"Call KERNEL32\.(ReadConsoleA|WriteFile)\([0-9a-f]+,[0-9a-f]+,"
+                               rb"([0-9a-f]+),[^)]*\) ret=14[0-9a-f]{7}\b", trace.read())
+        sizes = {"ReadConsoleA": [], "WriteFile": []}
+        for function, size in calls:
+            sizes[function.decode()].append(int(size, 16))
+        self.assertTrue(sizes["ReadConsoleA"] and sizes["WriteFile"], sizes)
+        self.assertLessEqual(max(sizes["ReadConsoleA"] + sizes["WriteFile"]), 8 << 10, sizes)
+        self.assertGreater(sum(sizes["WriteFile"]), 100_000)
 
 
 @posix_only
@@ -428,11 +504,7 @@ class Failures(unittest.TestCase):
         result = self.run_into_a_pipe_nobody_reads(
             preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)
         )
-        if WINDOWS:  # the C runtime's reason for a closed pipe varies
-            self.assertIn(result.stderr,
-                          [failure("scrittura", errno.EPIPE), failure("scrittura", errno.EINVAL)])
-        else:
-            self.assertEqual(result.stderr, failure("scrittura", errno.EPIPE))
+        self.assertEqual(result.stderr, failure("scrittura", errno.EPIPE))
         self.assertEqual(result.returncode, 1)
 
     @posix_only

@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:?usage: $0 BUILD_DIR}
 mapfile -t sources < <(find src fuzz bench -name '*.cpp' -o -name '*.hpp' | sort)
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
+# clang-tidy checks what the build compiles; the other platform's files are not among them.
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
+  while read -r unit; do grep -q "\"file\": \".*/$unit\"" "$build_dir/compile_commands.json" && echo "$unit"; done)
 
 echo "-- clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+namespace cifre {
+
+// A console window of the program's own, which closes as the program ends: what a program
+// started by a double-click on Windows gets.
+class OwnConsole {
+ public:
+  virtual ~OwnConsole() = default;
+  // Drops whatever was typed or pasted ahead and not read yet.
+  virtual void discard_typed_ahead() = 0;
+  // Returns once the user presses Enter, or the console is gone.
+  virtual void wait_for_enter() = 0;
+};
+
+// What the dialogue needs to know of the terminal it may be talking to.
+struct Terminal {
+  // Standard input and output are one terminal, which echoes what is typed on the line that the
+  // program writes on: the screen line is open after a prompt, and after typing that did not end
+  // with Enter (Ctrl-D at a Linux terminal, say, is not echoed at all).
+  bool echoes_input = false;
+  // Standard error is that terminal too.
+  bool shows_messages = false;
+  // Set when the terminal is a console of the program's own, which closes with the program.
+  OwnConsole* closes_at_exit = nullptr;
+};
+
+// How the standard streams behave where the program runs.
+struct Surroundings {
+  std::string_view line_end = "\n";
+  // Windows programs take Ctrl-Z (0x1A) for the end of their input, wherever it comes from.
+  bool ctrl_z_ends_input = false;
+  Terminal terminal;
+};
+
+}  // namespace cifre
