@@ -2,6 +2,7 @@
 """Times cifre against the straightforward baseline on millions of redirected entries.
 
 Usage: run.py --cifre PATH --baseline PATH --work DIR [--full]
+       run.py --cifre PATH --wine EXE --work DIR
 
 Makes its inputs in a scratch folder inside DIR and removes it at the end. For each input it
 checks that cifre writes byte for byte what the baseline writes, then runs cifre, `cat` (reading
@@ -11,6 +12,10 @@ medians, the ratios that carry from machine to machine, and peak memory per entr
 Each measurement is the median of nine runs, but by default the baseline runs once on the
 largest inputs, where it costs most, so that the whole takes about a minute; --full runs the
 baseline nine times there too.
+
+With --wine, it times EXE, the Windows build, under Wine on 10 million redirected digits instead,
+against the native program, with Wine's own start-up (EXE on an input that is only -1) taken out.
+Wine runs in a prefix of the benchmark's own inside DIR, made on the first run.
 """
 
 import argparse
@@ -52,7 +57,7 @@ def say(text, end="\n"):
 def run_once(command, stdin_path, stdout_path=os.devnull):
     """Runs one command with its standard streams redirected; returns the wall seconds.
     posix_spawn keeps this script's own share of the time small."""
-    program = shutil.which(command[0])
+    program = shutil.which(command[0]) or sys.exit(f"{command[0]} is not installed")
     source = os.open(stdin_path, os.O_RDONLY)
     sink = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     try:
@@ -126,14 +131,62 @@ def measure(name, entries, make, args, work):
     }
 
 
+def measure_wine(args):
+    """The Windows build under Wine against the native program, each run in turn."""
+    os.environ.update(WINEPREFIX=os.path.abspath(os.path.join(args.work, "wine-prefix")),
+                      WINEDEBUG="-all")
+    with tempfile.TemporaryDirectory(dir=args.work) as work:
+        source = os.path.join(work, "entries.txt")
+        only_the_end = os.path.join(work, "end.txt")
+        expected = os.path.join(work, "expected.txt")
+        actual = os.path.join(work, "actual.txt")
+        say("10M digits: making the input")
+        with open(source, "wb") as out:
+            out.write(single_digits(10_000_000))
+        with open(only_the_end, "wb") as out:
+            out.write(b"-1\n")
+
+        say("Wine: preparing the prefix, and do both builds write the same bytes?", end="")
+        wine = ["wine", args.wine]
+        run_once(wine, only_the_end)
+        run_once([args.cifre], source, expected)
+        run_once(wine, source, actual)
+        with open(expected, "rb") as native, open(actual, "rb") as windows:
+            if native.read().replace(b"\n", b"\r\n") != windows.read():
+                sys.exit(" no: the Windows build's output differs beyond its line end")
+        say(" yes")
+
+        native_times, wine_times, start_times = [], [], []
+        say("  native, Wine, Wine's start-up run", end="")
+        for run in range(1, 10):
+            say(f" {run}/9" if run == 1 else f" {run}", end="")
+            native_times.append(run_once([args.cifre], source))
+            wine_times.append(run_once(wine, source))
+            start_times.append(run_once(wine, only_the_end))
+        say("")
+
+    start = statistics.median(start_times)
+    ratio = statistics.median((w - s) / n for n, w, s in zip(native_times, wine_times, start_times))
+    say(f"\nnative {statistics.median(native_times) * 1000:.1f} ms, under Wine "
+        f"{statistics.median(wine_times) * 1000:.1f} ms, Wine's start-up {start * 1000:.1f} ms")
+    say(f"10M digits, (Wine - start-up) / native, median of runs (target <= 1.3): {ratio:.2f} "
+        f"({'met' if ratio <= 1.3 else 'MISSED'})")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cifre", required=True)
-    parser.add_argument("--baseline", required=True)
+    parser.add_argument("--baseline")
+    parser.add_argument("--wine", metavar="EXE", help="time the Windows build under Wine")
     parser.add_argument("--work", required=True)
     parser.add_argument("--full", action="store_true", help="nine runs of everything")
     args = parser.parse_args()
+    if not args.wine and not args.baseline:
+        parser.error("--baseline is needed, unless --wine is given")
     os.makedirs(args.work, exist_ok=True)
+    if args.wine:
+        measure_wine(args)
+        return
 
     say(f"cifre: {args.cifre}\nbaseline: {args.baseline}\n")
     results = {}
