@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:?usage: $0 BUILD_DIR}
-mapfile -t sources < <(find src fuzz bench -name '*.cpp' -o -name '*.hpp' | sort)
+mapfile -t sources < <(find src fuzz bench tests -name '*.cpp' -o -name '*.hpp' | sort)
 # clang-tidy checks what the build compiles; the other platform's files are not among them.
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
   while read -r unit; do grep -q "\"file\": \".*/$unit\"" "$build_dir/compile_commands.json" && echo "$unit"; done)
@@ -22,5 +22,5 @@ printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir
 echo "-- cppcheck"
 cppcheck --std=c++20 --language=c++ --library=googletest \
   --enable=warning,performance,portability,style --inline-suppr --error-exitcode=1 --quiet \
-  --suppress=missingIncludeSystem -I src src fuzz bench
+  --suppress=missingIncludeSystem -I src src fuzz bench tests
 echo "-- all clean"
