@@ -110,6 +110,8 @@ class DialogueOutput {
     if (!typed.empty()) screen_line_open_ = typed.back() != '\n';
   }
   [[nodiscard]] bool screen_line_open() const { return screen_line_open_; }
+  // Something else, written to the same terminal, ended the screen line.
+  void screen_line_ended() { screen_line_open_ = false; }
 
   // "3.", every value, and the line end; at a terminal, on a line of its own.
   void write_number(const EnteredValues& values, bool at_terminal) {
@@ -252,6 +254,12 @@ class Dialogue {
   void report(MessageLine& line) {
     // Standard output goes first, so that a shared terminal shows both in the order written.
     output_.show();
+    if (terminal().shows_messages) {
+      // Not glued to a prompt: the line end goes to standard error, so that standard output's
+      // bytes stay as they are.
+      if (output_.screen_line_open()) diagnostics_.write(surroundings_.line_end);
+      output_.screen_line_ended();
+    }
     diagnostics_.write(line.finished(surroundings_.line_end));
     status_ = exit_failure;
   }
@@ -271,29 +279,35 @@ class Dialogue {
 struct FreeMemory {
   void operator()(char* bytes) const { std::free(bytes); }
 };
-using MallocBuffer = std::unique_ptr<char[], FreeMemory>;
 
-// From malloc rather than new: when memory is this short at the start, even throwing
-// std::bad_alloc fails, and the C++ runtime would abort the program.
-MallocBuffer allocate(std::size_t size) {
-  return MallocBuffer(static_cast<char*>(std::malloc(size)));
-}
+// A buffer from malloc rather than new: when memory is this short at the start, even throwing
+// std::bad_alloc fails, and the C++ runtime would abort the program. Where malloc has none to
+// give, the dialogue runs all the same, in a small buffer that needs no allocation.
+class DialogueBuffer {
+ public:
+  DialogueBuffer(std::size_t size, std::span<char> fallback)
+      : memory_(static_cast<char*>(std::malloc(size))),
+        bytes_(memory_ ? std::span<char>(memory_.get(), size) : fallback) {}
+
+  [[nodiscard]] std::span<char> bytes() const { return bytes_; }
+
+ private:
+  std::unique_ptr<char[], FreeMemory> memory_;
+  std::span<char> bytes_;
+};
+
+constexpr std::size_t fallback_buffer_size = std::size_t{4} << 10;
+std::array<char, fallback_buffer_size> fallback_input_buffer;
+std::array<char, fallback_buffer_size> fallback_output_buffer;
 
 }  // namespace
 
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
                  const Surroundings& surroundings, const DialogueSizes& sizes) {
-  const MallocBuffer input_buffer = allocate(sizes.input_buffer);
-  const MallocBuffer output_buffer = allocate(sizes.output_buffer);
-  if (!input_buffer || !output_buffer) {
-    // Nothing has been read or written yet.
-    diagnostics.write(
-        (MessageLine() << "cifre: memoria esaurita all'avvio").finished(surroundings.line_end));
-    return exit_failure;
-  }
-  return Dialogue(input, output, diagnostics, surroundings,
-                  {input_buffer.get(), sizes.input_buffer},
-                  {output_buffer.get(), sizes.output_buffer}, sizes.store_block)
+  const DialogueBuffer input_buffer(sizes.input_buffer, fallback_input_buffer);
+  const DialogueBuffer output_buffer(sizes.output_buffer, fallback_output_buffer);
+  return Dialogue(input, output, diagnostics, surroundings, input_buffer.bytes(),
+                  output_buffer.bytes(), sizes.store_block)
       .run();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -240,6 +241,9 @@ TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheLineIsOpen) {
       {"Ctrl-D at the next prompt", "5\n", first + next() + "\n3.5\n"},
       {"a half-typed entry, then Ctrl-D twice", "5\n7", first + next(2) + "\n3.57\n"},
       {"-1 without Enter, then Ctrl-D twice", "5\n-1", first + next() + "\n3.5\n"},
+      // The buffer still holds the longer line before, whose line end is not what was typed.
+      {"after a longer line, -1 without Enter, then Ctrl-D twice", "55\n-1",
+       first + next() + "\n3.55\n"},
       {"Ctrl-D after a refused word", "abc\n", first + first + "\n3.\n"},
       {"Ctrl-D on a fresh line after a blank one", "5\n  \n", first + next() + "3.5\n"},
       {"-1 typed", "5\n-1\n", first + next() + "3.5\n"},
@@ -269,6 +273,31 @@ TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheLineIsOpen) {
   ScriptedInput input("5\n", ScriptedInput::line_at_a_time);
   run_dialogue(input, output, diagnostics);
   EXPECT_EQ(output.text, first + next() + "3.5\n");
+}
+
+// Standard error is the same terminal: a message starts a line of its own when a prompt or typing
+// left the screen line open, with the line end on standard error.
+TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::string typed;  // a line at a time
+    std::string screen;
+  };
+  const std::string refused = invalid("\"abc\"");
+  const Case cases[] = {
+      {"after prompts", "1 4 abc\n-1\n", first + next(2) + "\n" + refused + next() + "3.14\n"},
+      {"after Enter", "abc\n-1\n", first + refused + first + "3.\n"},
+      {"then the number, after a failed read", "1 2",
+       first + next(2) + "\n" + failure("lettura", "errore di input/output") + "3.12\n"},
+  };
+  for (const Case& typed : cases) {
+    SCOPED_TRACE(typed.name);
+    RecordingOutput screen;
+    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time, EIO);
+    run_dialogue(input, screen, screen,
+                 {.terminal = {.echoes_input = true, .shows_messages = true}});
+    EXPECT_EQ(screen.text, typed.screen);
+  }
 }
 
 // Stands for a console of the program's own, noting what the user saw at each step.
@@ -322,6 +351,25 @@ TEST(Dialogue, DoesNotHoldAConsoleOpenWhenTheNumberCouldNotBeWritten) {
   EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.closes_at_exit = &console}}),
             1);
   EXPECT_TRUE(console.steps.empty());
+}
+
+// Buffers that malloc cannot give: the dialogue runs in small ones of its own instead.
+TEST(Dialogue, RunsAllTheSameWhenItsBuffersCannotBeHad) {
+  std::string entries;
+  std::string digits;
+  for (int i = 0; i < 10000; ++i) {  // many times the small buffers' size
+    entries += std::to_string(i % 10) + "\n";
+    digits += std::to_string(i % 10);
+  }
+  constexpr std::size_t too_large = std::numeric_limits<std::size_t>::max();
+  RecordingOutput output;
+  RecordingOutput diagnostics;
+  ScriptedInput input(entries + "-1\n", 1 << 20);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics, {},
+                         {.input_buffer = too_large, .output_buffer = too_large}),
+            0);
+  EXPECT_EQ(output.text, first + next(10000) + "3." + digits + "\n");
+  EXPECT_EQ(diagnostics.text, "");
 }
 
 TEST(Dialogue, ShowsBothPromptsWhileTheSecondEntryIsStillBeingTyped) {

@@ -1,5 +1,6 @@
 #include "entered_values.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace cifre {
@@ -53,7 +54,13 @@ EnteredValues::~EnteredValues() {
 }
 
 bool EnteredValues::start_block() {
-  void* const memory = std::malloc(sizeof(Block) + block_size_);
+  // Where a whole block cannot be had, smaller ones use up what memory is left.
+  std::size_t room = block_size_;
+  void* memory = std::malloc(sizeof(Block) + room);
+  while (memory == nullptr && room > smallest_block_size) {
+    room = std::max(room / 2, smallest_block_size);
+    memory = std::malloc(sizeof(Block) + room);
+  }
   if (memory == nullptr) return false;
   auto* const block = static_cast<Block*>(memory);
   block->next = nullptr;
@@ -65,7 +72,7 @@ bool EnteredValues::start_block() {
   }
   last_ = block;
   cursor_ = reinterpret_cast<unsigned char*>(block + 1);
-  block_end_ = cursor_ + block_size_;
+  block_end_ = cursor_ + room;
   return true;
 }
 

@@ -51,6 +51,8 @@ class EnteredValues {
 
  private:
   static constexpr std::uint32_t continuation = 0x80;
+  // The least that a block is cut down to when memory runs short.
+  static constexpr std::size_t smallest_block_size = std::size_t{4} << 10;
 
   struct Block {
     Block* next;

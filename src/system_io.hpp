@@ -45,7 +45,8 @@ enum class ClosedPipe {
 };
 
 // Standard output or error. Writes wait for the output even where another program left it
-// non-blocking. On Windows a console is written at most 8 KiB at a time.
+// non-blocking, and a write past a file-size limit fails rather than ending the program. On
+// Windows a console is written at most 8 KiB at a time.
 class SystemOutput final : public OutputSink {
  public:
   SystemOutput(StandardStream stream, ClosedPipe closed_pipe);

@@ -82,7 +82,14 @@ void SystemInput::give_back(std::size_t unused_bytes) {
 }
 
 SystemOutput::SystemOutput(StandardStream stream, ClosedPipe closed_pipe)
-    : descriptor_(descriptor_of(stream)), closed_pipe_(closed_pipe) {}
+    : descriptor_(descriptor_of(stream)), closed_pipe_(closed_pipe) {
+  // Past a file-size limit a write then fails with EFBIG, reported like any other failure,
+  // instead of SIGXFSZ ending the program, entries and all.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 int SystemOutput::write(std::span<const char> bytes) {
   if (closed_pipe_ == ClosedPipe::ends_program) return write_all(descriptor_, bytes);

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The built program as a user meets it: real pipes, files and process status.
 
-Usage: program_test.py [--windows] [--sanitized] [--case NAME] -- COMMAND...
+Usage: program_test.py [--windows] [--sanitized] [--interrupter LIBRARY] [--case NAME] -- COMMAND...
        program_test.py [--windows] [--sanitized] --list
 
 COMMAND runs the program, with whatever runs it (Wine, for the Windows build). With --windows,
 line ends are CR LF and the cases that need POSIX staging are skipped; with --sanitized, so are
 the cases that limit or measure the program's memory. --list names the cases that would run,
-one a line (as Class.test_name), and --case runs one of them.
+one a line (as Class.test_name), and --case runs one of them. --interrupter names the library
+that the tests preload into the program to interrupt it with signals.
 """
 
 import argparse
@@ -30,6 +31,7 @@ import unittest
 parser = argparse.ArgumentParser(usage=__doc__)
 parser.add_argument("--windows", action="store_true")
 parser.add_argument("--sanitized", action="store_true")
+parser.add_argument("--interrupter")
 parser.add_argument("--list", action="store_true")
 parser.add_argument("--case")
 parser.add_argument("command", nargs="*")
@@ -72,6 +74,15 @@ REASONS = {
     errno.ENOSPC: "spazio esaurito sul dispositivo",
     errno.EPIPE: "pipe chiusa da chi leggeva",
 }
+
+
+def limit_file_size(size):
+    """What limits the files that the program writes to `size` bytes, with SIGXFSZ at its
+    default, which ends a program that writes past the limit."""
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
 
 
 def failure(what, code):
@@ -210,8 +221,8 @@ class AtATerminal(unittest.TestCase):
     """The program on a pseudo-terminal, as a person at a terminal meets it. Under Wine it gets
     a console of its own, drawn on the terminal with escape sequences."""
 
-    def start(self, stderr=None, program=PROGRAM):
-        """Starts `program` on a new terminal, standard error included unless given."""
+    def start(self, stdin=None, stdout=None, stderr=None, program=PROGRAM):
+        """Starts `program` on a new terminal, each standard stream on it unless given."""
         self.screen_fd, terminal = os.openpty()
         # A console drawn by Wine needs the terminal's size.
         fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 100, 0, 0))
@@ -220,7 +231,8 @@ class AtATerminal(unittest.TestCase):
             attributes = termios.tcgetattr(terminal)
             attributes[6][termios.VSUSP] = 0
             termios.tcsetattr(terminal, termios.TCSANOW, attributes)
-        self.process = subprocess.Popen(program, stdin=terminal, stdout=terminal,
+        self.process = subprocess.Popen(program, stdin=terminal if stdin is None else stdin,
+                                        stdout=terminal if stdout is None else stdout,
                                         stderr=terminal if stderr is None else stderr,
                                         start_new_session=True)
         os.close(terminal)
@@ -269,6 +281,8 @@ class AtATerminal(unittest.TestCase):
             ("-1 typed", [(b"-1\n", None)], NEXT + b"-1\n3.5\n"),
             ("a half-typed 7, then Ctrl-D twice", [(b"7\x04", b"7"), (b"\x04", None)],
              NEXT + b"7" + NEXT + b"\n3.57\n"),
+            ("-1 without Enter, then Ctrl-D twice", [(b"-1\x04", b"-1"), (b"\x04", None)],
+             NEXT + b"-1\n3.5\n"),
         ]
         for name, steps, ending in cases:
             with self.subTest(name):
@@ -282,6 +296,38 @@ class AtATerminal(unittest.TestCase):
                         self.wait_for(shown)
                 self.assertEqual(self.finish(), 0)
                 self.assertEqual(self.shown(), FIRST + b"5\n" + ending)
+
+    @posix_only
+    def test_a_message_starts_a_line_of_its_own(self):
+        """The message goes to standard error, the same terminal, right after two prompts."""
+        self.start()
+        self.wait_for(FIRST)
+        self.type(b"1 4 abc\n")
+        self.wait_for(b"(serve un numero intero)\n" + NEXT)
+        self.type(b"-1\n")
+        self.assertEqual(self.finish(), 1)
+        self.assertEqual(self.shown(), FIRST + b"1 4 abc\n" + NEXT + NEXT + b"\n"
+                         + b'Valore non valido: "abc" (serve un numero intero)\n'
+                         + NEXT + b"-1\n3.14\n")
+
+    @posix_only
+    def test_half_a_terminal_keeps_the_exact_bytes(self):
+        """Only a terminal on both standard input and output echoes the typing on the line that
+        the program writes on."""
+        with tempfile.TemporaryFile() as entries:  # cifre < file, at a terminal
+            entries.write(b"5\n")
+            entries.seek(0)
+            self.start(stdin=entries)
+            self.assertEqual(self.finish(), 0)
+            self.assertEqual(self.shown(), FIRST + NEXT + b"3.5\n")
+        with tempfile.TemporaryFile() as shown:  # cifre > file, at a terminal
+            self.start(stdout=shown)
+            self.type(b"5\n")
+            self.wait_for(b"5\n")
+            self.type(b"\x04")
+            self.assertEqual(self.finish(), 0)
+            shown.seek(0)
+            self.assertEqual(shown.read(), FIRST + NEXT + b"3.5\n")
 
     def start_console(self, **options):
         """Starts the program in a console of its own, and returns once Wine's console reads the
@@ -384,6 +430,50 @@ class NonBlockingInput(PromptWhileWaiting):
         return output
 
 
+@posix_only
+class Interrupted(unittest.TestCase):
+    """A signal handler installed without SA_RESTART, as a host program's library might, makes
+    every read, write and wait that blocks fail with EINTR, over and over."""
+
+    def setUp(self):
+        if not ARGUMENTS.interrupter:
+            self.skipTest("needs the library that interrupts the program (--interrupter)")
+
+    def check_typed_slowly(self, blocking):
+        """Entries typed one by one into a pipe, the output read late: the program waits for
+        each entry, and for room to write its prompts."""
+        reader, writer = os.pipe()
+        os.set_blocking(reader, blocking)
+        output_reader, output_writer = os.pipe()
+        entries, refused = 20, 10_000  # prompts enough to fill the output pipe several times
+        with tempfile.TemporaryFile() as messages:
+            process = subprocess.Popen(PROGRAM, stdin=reader, stdout=output_writer,
+                                       stderr=messages,
+                                       env=dict(os.environ, LD_PRELOAD=ARGUMENTS.interrupter))
+            os.close(reader)
+            os.close(output_writer)
+            with os.fdopen(writer, "wb", buffering=0) as typed, \
+                    os.fdopen(output_reader, "rb") as shown:
+                for _ in range(entries):
+                    time.sleep(0.02)
+                    typed.write(b"7\n")
+                typed.write(b"x " * refused + b"-1\n")
+                time.sleep(0.2)
+                output = shown.read()
+            self.assertEqual(process.wait(HANG_GUARD_SECONDS), 1)
+            messages.seek(0)
+            self.assertEqual(messages.read(),
+                             b'Valore non valido: "x" (serve un numero intero)\n' * refused)
+        self.assertEqual(output,
+                         FIRST + NEXT * (entries + refused) + b"3." + b"7" * entries + b"\n")
+
+    def test_reads_and_writes_go_on(self):
+        self.check_typed_slowly(blocking=True)
+
+    def test_waits_for_a_non_blocking_stream_go_on(self):
+        self.check_typed_slowly(blocking=False)
+
+
 class SharedStreams(unittest.TestCase):
     """Other programs use the same streams before, after or alongside the program."""
 
@@ -419,16 +509,26 @@ class SharedStreams(unittest.TestCase):
     @posix_only
     def test_a_file_is_left_just_past_the_last_byte_used_when_writing_fails(self):
         """Output to a file that may not grow past 100 bytes: the number no longer fits."""
-        def limit_file_size():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
-
         with tempfile.TemporaryFile() as shown:
             result, offset = self.run_on_file(b"1 2 3 4 -1\nrest\n", stdout=shown,
-                                              preexec_fn=limit_file_size)
+                                              preexec_fn=limit_file_size(100))
         self.assertEqual(result.stderr, failure("scrittura", errno.EFBIG))
         self.assertEqual(result.returncode, 1)
         self.assertEqual(offset, len(b"1 2 3 4 -1"))
+
+    @posix_only
+    def test_a_file_is_left_between_two_entries_when_writing_fails_between_reads(self):
+        """The prompts for the first read's entries no longer fit before the second read, and
+        that read would have ended the word that the first one cut short."""
+        entry = b"123\n"
+        contents = entry * 200_000  # many reads' worth, read in pieces that cut a word
+        with tempfile.TemporaryFile() as shown:
+            result, offset = self.run_on_file(contents + b"-1\n", stdout=shown,
+                                              preexec_fn=limit_file_size(1000))
+        self.assertEqual(result.stderr, failure("scrittura", errno.EFBIG))
+        self.assertEqual(result.returncode, 1)
+        self.assertTrue(0 < offset < len(contents), offset)
+        self.assertEqual(offset % len(entry), 0, "a word was cut")
 
     def test_a_shell_script_runs_on_after_the_entries(self):
         """As in `bash < script`, where the entries follow the line that runs the program."""
@@ -464,6 +564,17 @@ class SharedStreams(unittest.TestCase):
         finally:
             os.close(writer)
         self.assertEqual(result.stdout, FIRST + NEXT + NEXT + NEXT + b"3.56\n")
+        self.assertEqual(result.returncode, 1)
+
+    @posix_only
+    def test_standard_error_at_a_file_size_limit_does_not_cost_the_entries(self):
+        with tempfile.TemporaryFile() as messages:
+            messages.write(b"x" * 100)
+            messages.flush()
+            result = run(b"5 abc 6 -1\n", stderr=messages, preexec_fn=limit_file_size(100))
+            messages.seek(0)
+            self.assertEqual(messages.read(), b"x" * 100)
+        self.assertEqual(result.stdout, FIRST + NEXT * 3 + b"3.56\n")
         self.assertEqual(result.returncode, 1)
 
     @posix_only
@@ -549,10 +660,7 @@ class Failures(unittest.TestCase):
         with self.subTest(limit=limit):
             if result.returncode == 127:
                 return "the loader could not start it"
-            if result.stdout == b"":
-                self.assertEqual(result.stderr, b"cifre: memoria esaurita all'avvio\n")
-                self.assertEqual(result.returncode, 1)
-                return "no memory at the start"
+            # However little memory was left for its buffers, the dialogue ran.
             if result.returncode == 1:
                 self.assertEqual(
                     result.stderr,
@@ -563,6 +671,19 @@ class Failures(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result)
             self.assertEqual(result.stdout, FIRST + NEXT * 2 + b"3.12\n")
             return "complete"
+
+    def least_memory_to_start(self):
+        """The least address space, to the page, in which the program starts at all."""
+        low, high = 1 << 20, 16 << 20
+        self.assertEqual(self.outcome_with_memory(low), "the loader could not start it")
+        self.assertNotEqual(self.outcome_with_memory(high), "the loader could not start it")
+        while high - low > 4 << 10:
+            middle = (low + high) // 2 // (4 << 10) * (4 << 10)
+            if self.outcome_with_memory(middle) == "the loader could not start it":
+                low = middle
+            else:
+                high = middle
+        return high
 
     @posix_only
     @plain_memory
@@ -593,9 +714,31 @@ class Failures(unittest.TestCase):
                 probe(limit)
         self.assertEqual(
             set(outcomes.values()),
-            {"the loader could not start it", "no memory at the start",
-             "no memory for the values", "complete"},
+            {"the loader could not start it", "no memory for the values", "complete"},
         )
+
+    @posix_only
+    @plain_memory
+    def test_the_last_of_the_memory_is_used(self):
+        """With a megabyte left once the program has started, far more than a megabyte's worth
+        of single digits comes in: the values fill what memory there is."""
+        limit = self.least_memory_to_start() + (1 << 20)
+        entries = 3_000_000
+        with tempfile.TemporaryFile() as source:
+            source.write(b"1\n" * entries + b"-1\n")
+            source.seek(0)
+            result = run(stdin=source,
+                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+        message = re.fullmatch(
+            rb"cifre: memoria esaurita dopo (\d+) valori: l'inserimento finisce qui\n",
+            result.stderr,
+        )
+        self.assertIsNotNone(message, result.stderr)
+        stored = int(message.group(1))
+        # About half the megabyte goes to the buffers, and a value to a byte.
+        self.assertGreater(stored, 250_000)
+        self.assertTrue(result.stdout.endswith(NEXT + b"3." + b"1" * stored + b"\n"))
+        self.assertEqual(result.returncode, 1)
 
     @posix_only
     @plain_memory
