@@ -41,7 +41,7 @@ def widest_values(entries):
     return (WIDEST + b"\n") * entries + b"-1\n"
 
 
-# name, entries, how the input is made, whether the speed-up is measured on it
+# name, entries, and the function that makes the input
 INPUTS = [
     ("1M digits", 1_000_000, single_digits),
     ("2M digits", 2_000_000, single_digits),

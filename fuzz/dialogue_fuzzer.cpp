@@ -19,14 +19,15 @@
 #include <vector>
 
 #include "dialogue.hpp"
+#include "entered_values.hpp"
 #include "entry_reader.hpp"
 #include "reference_extraction.hpp"
-#include "test_streams.hpp"
+#include "scripted_streams.hpp"
 
 namespace {
 
 using cifre::Entry;
-using cifre::testing::ReferenceEntry;
+using cifre::test_support::ReferenceEntry;
 
 void require(bool condition, const char* what) {
   if (!condition) {
@@ -47,7 +48,7 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
   std::string values;
   bool any_stored = false;
   expected.output = cifre::first_prompt;
-  for (const ReferenceEntry& entry : cifre::testing::reference_entries(typed)) {
+  for (const ReferenceEntry& entry : cifre::test_support::reference_entries(typed)) {
     expected.used.push_back(entry);
     if (entry.kind == Entry::Kind::end_of_input) break;
     if (entry.kind == Entry::Kind::value) {
@@ -75,7 +76,7 @@ void check_given_back(const std::string& typed, std::size_t offset,
     return;
   }
   used.push_back({Entry::Kind::end_of_input});
-  require(cifre::testing::reference_entries(typed.substr(0, offset)) == used,
+  require(cifre::test_support::reference_entries(typed.substr(0, offset)) == used,
           "the input was not given back just past the last entry used");
   require(is_digit(typed[offset - 1]) && (offset == typed.size() || !is_digit(typed[offset])),
           "the byte that ended -1 was used or it was cut short");
@@ -87,14 +88,16 @@ void check_given_back(const std::string& typed, std::size_t offset,
 void check_left_at_a_boundary(const std::string& typed, std::size_t offset,
                               const std::vector<ReferenceEntry>& used) {
   require(offset <= typed.size(), "gave back more than was read");
-  std::vector<ReferenceEntry> taken = cifre::testing::reference_entries(typed.substr(0, offset));
+  std::vector<ReferenceEntry> taken =
+      cifre::test_support::reference_entries(typed.substr(0, offset));
   taken.pop_back();  // the end of the input
   require(taken.size() <= used.size() && std::equal(taken.begin(), taken.end(), used.begin()),
           "took more than the entries used");
   std::vector<ReferenceEntry> split = taken;
-  const std::vector<ReferenceEntry> rest = cifre::testing::reference_entries(typed.substr(offset));
+  const std::vector<ReferenceEntry> rest =
+      cifre::test_support::reference_entries(typed.substr(offset));
   split.insert(split.end(), rest.begin(), rest.end());
-  require(split == cifre::testing::reference_entries(typed),
+  require(split == cifre::test_support::reference_entries(typed),
           "after a failed write, the input was not left between two entries");
 }
 
@@ -172,11 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t skipped = std::min<std::size_t>(size, 2);
   const std::string typed(reinterpret_cast<const char*>(data) + skipped, size - skipped);
 
-  cifre::testing::RecordingOutput output(output_room, ENOSPC);
-  cifre::testing::RecordingOutput diagnostics;
-  cifre::testing::ScriptedInput input(typed, piece_size);
+  cifre::test_support::RecordingOutput output(output_room, ENOSPC);
+  cifre::test_support::RecordingOutput diagnostics;
+  cifre::test_support::ScriptedInput input(typed, piece_size);
   // Blocks this small put a block boundary every few values.
-  const cifre::DialogueSizes sizes{.store_block = cifre::EnteredValues::max_encoded_size +
+  const cifre::DialogueSizes sizes{.store_block = cifre::EnteredValues::smallest_block_size +
                                                   (size > 0 ? data[0] / 16 : 0)};
   const int status = cifre::run_dialogue(input, output, diagnostics, {}, sizes);
 

@@ -2,170 +2,39 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <concepts>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <span>
-#include <utility>
 
 #include "ctrl_z_input.hpp"
+#include "dialogue_output.hpp"
+#include "entered_values.hpp"
 #include "entry_reader.hpp"
-#include "failure_reason.hpp"
-#include "output_buffer.hpp"
+#include "message_line.hpp"
 
 namespace cifre {
 namespace {
 
-struct SystemError {
-  int code;  // errno-style
+// A caller's mistake that no dialogue could run with: says so, and ends the program, in every
+// build.
+void require(bool condition, const char* what) {
+  if (condition) return;
+  (void)std::fprintf(stderr, "cifre: %s\n", what);
+  std::abort();
+}
+
+// What a refused word is told, by the kind of refusal.
+struct Refusal {
+  Entry::Kind kind;
+  std::string_view opening;
+  std::string_view closing;
 };
-
-// One line for standard error. It is built in place, without allocating, because it must still
-// work when memory has run out; anything past its capacity is cut off.
-class MessageLine {
- public:
-  MessageLine& operator<<(std::string_view text) {
-    const std::size_t kept = std::min(text.size(), capacity - size_);
-    std::copy_n(text.data(), kept, bytes_.data() + size_);
-    size_ += kept;
-    return *this;
-  }
-
-  // The reason for a failed read or write: Italian where the program knows the failure, else the
-  // system's own text with its code, so that it can still be looked up.
-  MessageLine& operator<<(SystemError error) {
-    const std::string_view reason = italian_reason(error.code);
-    if (!reason.empty()) return *this << reason;
-    return *this << std::strerror(error.code) << " (codice " << error.code << ")";
-  }
-
-  template <std::integral Number>
-  MessageLine& operator<<(Number number) {
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
-  }
-
-  // The word between double quotes, with every byte that is not printable ASCII written as \xHH,
-  // so that a message never carries terminal control sequences; a quote or a backslash in the
-  // word is escaped with a backslash, so that the quoting stays unambiguous.
-  MessageLine& operator<<(const WordExcerpt& word) {
-    static constexpr std::string_view hex_digits = "0123456789abcdef";
-    *this << "\"";
-    for (const char byte : word.text()) {
-      const auto code = static_cast<unsigned char>(byte);
-      if (byte == '"' || byte == '\\') {
-        *this << "\\" << std::string_view(&byte, 1);
-      } else if (code >= 0x20 && code < 0x7f) {
-        *this << std::string_view(&byte, 1);
-      } else {
-        const std::array<char, 4> escape = {'\\', 'x', hex_digits[code >> 4U],
-                                            hex_digits[code & 0xfU]};
-        *this << std::string_view(escape.data(), escape.size());
-      }
-    }
-    return *this << (word.cut() ? "...\"" : "\"");
-  }
-
-  [[nodiscard]] std::span<const char> finished(std::string_view line_end) {
-    std::copy_n(line_end.data(), std::min(line_end.size(), line_end_room), bytes_.data() + size_);
-    return {bytes_.data(), size_ + std::min(line_end.size(), line_end_room)};
-  }
-
- private:
-  static constexpr std::size_t capacity = 510;
-  static constexpr std::size_t line_end_room = 2;  // CR LF at most
-
-  std::array<char, capacity + line_end_room> bytes_{};
-  std::size_t size_ = 0;
-};
-
-// Standard output as the dialogue writes it. With input at hand, thousands of prompts pile up
-// between two reads: they are counted and written in blocks, rather than copied one at a time.
-// It also follows whether a terminal's screen line is open, which a prompt leaves it and typing
-// that the terminal echoed leaves it unless the typing ended with Enter.
-class DialogueOutput {
- public:
-  DialogueOutput(OutputSink& sink, std::span<char> buffer, std::string_view line_end)
-      : buffer_(sink, buffer), line_end_(line_end) {}
-
-  void ask_for_first() {
-    buffer_.write(first_prompt);
-    screen_line_open_ = true;
-  }
-  void ask_for_next() {
-    ++unwritten_next_prompts_;
-    screen_line_open_ = true;
-  }
-
-  // Sends out everything written so far; false once writing has failed.
-  bool show() {
-    write_counted_prompts();
-    return buffer_.flush();
-  }
-
-  void echoed(std::span<const char> typed) {
-    if (!typed.empty()) screen_line_open_ = typed.back() != '\n';
-  }
-  [[nodiscard]] bool screen_line_open() const { return screen_line_open_; }
-  // Something else, written to the same terminal, ended the screen line.
-  void screen_line_ended() { screen_line_open_ = false; }
-
-  // "3.", every value, and the line end; at a terminal, on a line of its own.
-  void write_number(const EnteredValues& values, bool at_terminal) {
-    write_counted_prompts();
-    if (at_terminal && screen_line_open_) end_line();
-    buffer_.write("3.");
-    values.write_to(buffer_);
-    end_line();
-    buffer_.flush();
-  }
-
-  void write(std::string_view text) {
-    buffer_.write(text);
-    screen_line_open_ = true;
-  }
-
-  // 0 while every write has succeeded, otherwise the errno-style code of the first failure.
-  [[nodiscard]] int error() const { return buffer_.error(); }
-
- private:
-  void write_counted_prompts() {
-    buffer_.write_repeated(next_prompt, std::exchange(unwritten_next_prompts_, 0));
-  }
-  void end_line() {
-    buffer_.write(line_end_);
-    screen_line_open_ = false;
-  }
-
-  OutputBuffer buffer_;
-  std::string_view line_end_;
-  std::size_t unwritten_next_prompts_ = 0;
-  bool screen_line_open_ = false;
-};
-
-// Standard input as the dialogue reads it. Before each read, which may wait for the user, all
-// that the dialogue has written is shown; once that fails, the reading is called off, since
-// nobody would see the dialogue go on.
-class ShowingInput final : public InputSource {
- public:
-  ShowingInput(InputSource& input, DialogueOutput& output) : input_(input), output_(output) {}
-
-  ReadResult read(std::span<char> buffer) override {
-    if (!output_.show()) return {.called_off = true};
-    const ReadResult result = input_.read(buffer);
-    output_.echoed(buffer.first(result.bytes));
-    return result;
-  }
-
-  void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
-
- private:
-  InputSource& input_;
-  DialogueOutput& output_;
-};
+constexpr std::array<Refusal, 2> refusals = {{
+    {Entry::Kind::not_an_integer, "Valore non valido: ", " (serve un numero intero)"},
+    {Entry::Kind::out_of_range,
+     "Valore fuori intervallo: ", " (ammessi da -2147483648 a 2147483647)"},
+}};
 
 class Dialogue {
  public:
@@ -214,17 +83,20 @@ class Dialogue {
                                << SystemError{reader_.read_error()});
           return;
         case Entry::Kind::not_an_integer:
-          report(MessageLine() << "Valore non valido: " << reader_.rejected_word()
-                               << " (serve un numero intero)");
-          ask_for_entry();
-          break;
         case Entry::Kind::out_of_range:
-          report(MessageLine() << "Valore fuori intervallo: " << reader_.rejected_word()
-                               << " (ammessi da -2147483648 a 2147483647)");
+          report_refusal(entry.kind);
           ask_for_entry();
           break;
       }
     }
+  }
+
+  void report_refusal(Entry::Kind kind) {
+    const Refusal& refusal = *std::find_if(refusals.begin(), refusals.end(),
+                                           [&](const Refusal& each) { return each.kind == kind; });
+    const WordExcerpt& word = reader_.rejected_word();
+    report(MessageLine() << refusal.opening << QuotedWord{word.text(), word.cut()}
+                         << refusal.closing);
   }
 
   // The first prompt until a value is stored, then the other.
@@ -304,6 +176,12 @@ std::array<char, fallback_buffer_size> fallback_output_buffer;
 
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
                  const Surroundings& surroundings, const DialogueSizes& sizes) {
+  require(sizes.input_buffer >= EntryReader::smallest_buffer,
+          "the input buffer cannot hold a byte and the sentinel");
+  require(sizes.output_buffer >= DialogueOutput::smallest_buffer,
+          "the output buffer cannot hold a prompt");
+  require(sizes.store_block >= EnteredValues::smallest_block_size,
+          "a store block cannot hold the widest value");
   const DialogueBuffer input_buffer(sizes.input_buffer, fallback_input_buffer);
   const DialogueBuffer output_buffer(sizes.output_buffer, fallback_output_buffer);
   return Dialogue(input, output, diagnostics, surroundings, input_buffer.bytes(),

@@ -5,18 +5,25 @@
 #include <string_view>
 
 #include "byte_streams.hpp"
-#include "entered_values.hpp"
+#include "prompts.hpp"
 #include "surroundings.hpp"
 
 namespace cifre {
 
-inline constexpr std::string_view first_prompt = "Prima cifra dopo la virgola (-1=fine): ";
-inline constexpr std::string_view next_prompt = "Altra cifra (-1=fine): ";
-inline constexpr std::string_view close_prompt = "Premi Invio per chiudere la finestra...";
 inline constexpr std::int32_t end_marker = -1;
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_failure = 1;
+
+// The sizes of the dialogue's buffers, for tests, which make them small to reach the edges of the
+// buffers often.
+struct DialogueSizes {
+  // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
+  std::size_t input_buffer = std::size_t{1} << 18;
+  std::size_t output_buffer = std::size_t{1} << 16;
+  // Large blocks keep the cost of taking them, and their bookkeeping, negligible per entry.
+  std::size_t store_block = std::size_t{1} << 21;
+};
 
 // Asks for the digits after "3." one entry at a time until -1 or the end of the input, then
 // writes the number on one line. Returns the exit status: exit_failure once anything had to be
@@ -24,19 +31,13 @@ inline constexpr int exit_failure = 1;
 //
 // Whenever the dialogue is about to wait for input, all it has written is out of `output` first,
 // so an interactive user always sees the prompt; input that is already at hand is read without
-// flushing before every entry.
+// flushing before every entry. Once writing fails, no further entry is taken.
 //
 // Line ends are written as `surroundings` say, where Ctrl-Z may also end the input. At a
-// terminal, the number starts a line of its own whenever the screen line is open, and a console
-// that closes with the program is held open until the user presses Enter.
+// terminal, the number and the messages start a line of their own whenever the screen line is
+// open, and a console that closes with the program is held open until the user presses Enter.
 //
-// `sizes` are for tests, which make them small to reach the edges of the buffers often.
-struct DialogueSizes {
-  // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
-  std::size_t input_buffer = std::size_t{1} << 18;
-  std::size_t output_buffer = std::size_t{1} << 16;
-  std::size_t store_block = EnteredValues::default_block_size;
-};
+// Sizes too small for any dialogue to run in are a caller's mistake, which ends the program.
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
                  const Surroundings& surroundings = {}, const DialogueSizes& sizes = {});
 

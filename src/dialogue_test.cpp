@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "test_streams.hpp"
+#include "entered_values.hpp"
+#include "scripted_streams.hpp"
 
 namespace cifre {
 namespace {
 
 using namespace std::string_literals;
-using testing::EndlessInput;
-using testing::RecordingOutput;
-using testing::ScriptedInput;
+using test_support::EndlessInput;
+using test_support::RecordingOutput;
+using test_support::ScriptedInput;
 
 const std::string first(first_prompt);
 
@@ -41,6 +42,51 @@ std::string failure(const char* what, const std::string& reason) {
 
 const std::string no_space = "spazio esaurito sul dispositivo";
 
+// What a run of the dialogue is given.
+struct Script {
+  std::string input;
+  std::size_t piece_size = std::size_t{1} << 20;
+  bool a_line_at_a_time = false;  // as a terminal hands typing over, in place of pieces
+  int read_error = 0;             // the input fails with this once its text is used up
+  // Standard output takes this much, then fails as a full disk does.
+  std::size_t output_room = std::numeric_limits<std::size_t>::max();
+  Surroundings surroundings = {};
+  DialogueSizes sizes = {};
+};
+
+// All that a run of the dialogue left behind.
+struct Outcome {
+  int status = 0;
+  std::string output;
+  std::string diagnostics;
+  int output_writes = 0;
+  std::size_t offset = 0;  // where the input was left
+  int reads = 0;
+  int give_backs = 0;
+  std::vector<std::string> output_at_reads;  // what the user saw at each read
+};
+
+Outcome run_script(const Script& script) {
+  RecordingOutput output(script.output_room, ENOSPC);
+  RecordingOutput diagnostics;
+  ScriptedInput input =
+      script.a_line_at_a_time
+          ? ScriptedInput::a_line_at_a_time(script.input, script.read_error, &output)
+          : ScriptedInput(script.input, script.piece_size, script.read_error, &output);
+  Outcome outcome;
+  outcome.status = run_dialogue(input, output, diagnostics, script.surroundings, script.sizes);
+  outcome.output = output.text;
+  outcome.diagnostics = diagnostics.text;
+  outcome.output_writes = output.writes;
+  outcome.offset = input.offset();
+  outcome.reads = input.reads;
+  outcome.give_backs = input.give_backs;
+  outcome.output_at_reads = input.output_at_reads;
+  return outcome;
+}
+
+const Surroundings windows{.line_end = "\r\n", .ctrl_z_ends_input = true, .terminal = {}};
+
 struct DialogueCase {
   const char* name;
   std::string input;
@@ -56,26 +102,24 @@ struct DialogueCase {
 
 class DialogueTest : public ::testing::TestWithParam<DialogueCase> {};
 
-// Each case is run with the input arriving in pieces of several sizes: one byte at a time puts a
-// wait inside every entry, one piece for all is a redirected file.
+// Each case is run with the input arriving in pieces of every size.
 TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
   const DialogueCase& expected = GetParam();
-  for (const std::size_t piece_size :
-       {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{1} << 20}) {
+  for (const std::size_t piece_size : test_support::piece_sizes) {
     SCOPED_TRACE("pieces of " + std::to_string(piece_size));
-    RecordingOutput output;
-    RecordingOutput diagnostics;
-    ScriptedInput input(expected.input, piece_size, expected.read_error, &output);
-
     // Blocks that hold one value at most: every value starts a block.
-    const DialogueSizes sizes{.store_block = EnteredValues::max_encoded_size};
-    EXPECT_EQ(run_dialogue(input, output, diagnostics, {}, sizes), expected.status);
-    EXPECT_EQ(output.text, expected.output);
-    EXPECT_EQ(diagnostics.text, expected.diagnostics);
+    const Outcome outcome =
+        run_script({.input = expected.input,
+                    .piece_size = piece_size,
+                    .read_error = expected.read_error,
+                    .sizes = {.store_block = EnteredValues::smallest_block_size}});
+    EXPECT_EQ(outcome.status, expected.status);
+    EXPECT_EQ(outcome.output, expected.output);
+    EXPECT_EQ(outcome.diagnostics, expected.diagnostics);
 
     // Whenever the dialogue waited for input, the user was looking at a prompt.
-    ASSERT_FALSE(input.output_at_reads.empty());
-    for (const std::string& shown : input.output_at_reads) {
+    ASSERT_FALSE(outcome.output_at_reads.empty());
+    for (const std::string& shown : outcome.output_at_reads) {
       EXPECT_TRUE(expected.output.starts_with(shown)) << shown;
       EXPECT_TRUE(shown.ends_with(first_prompt) || shown.ends_with(next_prompt)) << shown;
     }
@@ -143,25 +187,14 @@ TEST(Dialogue, GivesBackWhatItReadAheadButDidNotUse) {
       {"the input fails", "1 2 ", 4, EIO},
   };
   for (const Case& tried : cases) {
-    for (const std::size_t piece_size : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+    for (const std::size_t piece_size : test_support::piece_sizes) {
       SCOPED_TRACE(std::string(tried.name) + ", pieces of " + std::to_string(piece_size));
-      RecordingOutput output;
-      RecordingOutput diagnostics;
-      ScriptedInput input(tried.input, piece_size, tried.read_error);
-      run_dialogue(input, output, diagnostics);
-      EXPECT_EQ(input.offset(), tried.used);
-      EXPECT_EQ(input.give_backs, 1);
+      const Outcome outcome = run_script(
+          {.input = tried.input, .piece_size = piece_size, .read_error = tried.read_error});
+      EXPECT_EQ(outcome.offset, tried.used);
+      EXPECT_EQ(outcome.give_backs, 1);
     }
   }
-}
-
-TEST(Dialogue, GivesBackWhatItReadAheadWhenWritingFails) {
-  // The input is all at hand; the number cannot be written.
-  RecordingOutput output(first.size() + next(3).size(), ENOSPC);
-  RecordingOutput diagnostics;
-  ScriptedInput input("1 2 5 -1\n9 9\n", 1 << 20);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-  EXPECT_EQ(input.offset(), 8U);
 }
 
 // Once standard output has failed, no further entry is taken, and a word that the failure cut
@@ -171,23 +204,26 @@ TEST(Dialogue, LeavesTheInputAtAWordBoundaryWhenWritingFails) {
     const char* name;
     std::string input;
     std::size_t piece_size;
+    std::size_t output_room;
     std::size_t used;
+    int reads;
   };
   const Case cases[] = {
-      {"a number cut short", "1 2 345 -1\n", 6, 4},
-      {"a refused word cut short", "1 2 abcdef -1\n", 6, 4},
-      {"between two words", "1 2 3 -1\n", 4, 4},
+      // The input is all at hand; the number cannot be written.
+      {"after -1", "1 2 5 -1\n9 9\n", 1 << 20, first.size() + next(3).size(), 8, 1},
+      // Room for the first prompt alone: showing the next ones, before the second read, fails.
+      {"a number cut short", "1 2 345 -1\n", 6, first.size(), 4, 1},
+      {"a refused word cut short", "1 2 abcdef -1\n", 6, first.size(), 4, 1},
+      {"between two words", "1 2 3 -1\n", 4, first.size(), 4, 1},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);
-    // Room for the first prompt alone: showing the next ones, before the second read, fails.
-    RecordingOutput output(first.size(), ENOSPC);
-    RecordingOutput diagnostics;
-    ScriptedInput input(tried.input, tried.piece_size);
-    EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-    EXPECT_EQ(input.reads, 1);
-    EXPECT_EQ(input.offset(), tried.used);
-    EXPECT_EQ(diagnostics.text, failure("scrittura", no_space));
+    const Outcome outcome = run_script(
+        {.input = tried.input, .piece_size = tried.piece_size, .output_room = tried.output_room});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.reads, tried.reads);
+    EXPECT_EQ(outcome.offset, tried.used);
+    EXPECT_EQ(outcome.diagnostics, failure("scrittura", no_space));
   }
 }
 
@@ -195,36 +231,29 @@ TEST(Dialogue, LeavesTheInputAtAWordBoundaryWhenWritingFails) {
 // file is left at the Ctrl-Z.
 TEST(Dialogue, WithCtrlZForTheEndOfInputAnyCtrlZEndsTheInput) {
   const std::string typed = "1 23\r\nx -1 4";
-  const Surroundings windows{.line_end = "\r\n", .ctrl_z_ends_input = true, .terminal = {}};
   for (std::size_t position = 0; position <= typed.size(); ++position) {
-    for (const std::size_t piece_size : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+    for (const std::size_t piece_size : test_support::piece_sizes) {
       SCOPED_TRACE("Ctrl-Z at " + std::to_string(position) + ", pieces of " +
                    std::to_string(piece_size));
-      RecordingOutput ended_output;
-      RecordingOutput ended_diagnostics;
-      ScriptedInput ended(typed.substr(0, position), piece_size);
-      const int ended_status = run_dialogue(ended, ended_output, ended_diagnostics, windows);
-
-      RecordingOutput output;
-      RecordingOutput diagnostics;
+      const Outcome ended = run_script(
+          {.input = typed.substr(0, position), .piece_size = piece_size, .surroundings = windows});
       std::string with_ctrl_z = typed;
       with_ctrl_z.insert(position, "\x1a 7 -1\n");
-      ScriptedInput input(with_ctrl_z, piece_size);
-      EXPECT_EQ(run_dialogue(input, output, diagnostics, windows), ended_status);
-      EXPECT_EQ(output.text, ended_output.text);
-      EXPECT_EQ(diagnostics.text, ended_diagnostics.text);
-      EXPECT_EQ(input.offset(), ended.offset());
+      const Outcome outcome =
+          run_script({.input = with_ctrl_z, .piece_size = piece_size, .surroundings = windows});
+      EXPECT_EQ(outcome.status, ended.status);
+      EXPECT_EQ(outcome.output, ended.output);
+      EXPECT_EQ(outcome.diagnostics, ended.diagnostics);
+      EXPECT_EQ(outcome.offset, ended.offset);
     }
   }
 }
 
 TEST(Dialogue, WritesTheLineEndsItIsGiven) {
-  RecordingOutput output;
-  RecordingOutput diagnostics;
-  ScriptedInput input("1 x 2\r\n", 1 << 20);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.line_end = "\r\n", .terminal = {}}), 1);
-  EXPECT_EQ(output.text, first + next(3) + "3.12\r\n");
-  EXPECT_EQ(diagnostics.text, "Valore non valido: \"x\" (serve un numero intero)\r\n");
+  const Outcome outcome = run_script({.input = "1 x 2\r\n", .surroundings = windows});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, first + next(3) + "3.12\r\n");
+  EXPECT_EQ(outcome.diagnostics, "Valore non valido: \"x\" (serve un numero intero)\r\n");
 }
 
 // A terminal echoes what is typed on the line that the program writes on, but not Ctrl-D at a
@@ -256,23 +285,16 @@ TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheLineIsOpen) {
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
-    RecordingOutput output;
-    RecordingOutput diagnostics;
-    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time);
-    Surroundings surroundings{.terminal = {.echoes_input = true}};
-    if (typed.windows) {
-      surroundings.line_end = "\r\n";
-      surroundings.ctrl_z_ends_input = true;
-    }
-    run_dialogue(input, output, diagnostics, surroundings);
-    EXPECT_EQ(output.text, typed.output);
+    Surroundings surroundings = typed.windows ? windows : Surroundings{};
+    surroundings.terminal.echoes_input = true;
+    EXPECT_EQ(
+        run_script({.input = typed.typed, .a_line_at_a_time = true, .surroundings = surroundings})
+            .output,
+        typed.output);
   }
   // Redirected, the bytes stay as they were.
-  RecordingOutput output;
-  RecordingOutput diagnostics;
-  ScriptedInput input("5\n", ScriptedInput::line_at_a_time);
-  run_dialogue(input, output, diagnostics);
-  EXPECT_EQ(output.text, first + next() + "3.5\n");
+  EXPECT_EQ(run_script({.input = "5\n", .a_line_at_a_time = true}).output,
+            first + next() + "3.5\n");
 }
 
 // Standard error is the same terminal: a message starts a line of its own when a prompt or typing
@@ -293,7 +315,7 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
     RecordingOutput screen;
-    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time, EIO);
+    auto input = ScriptedInput::a_line_at_a_time(typed.typed, EIO);
     run_dialogue(input, screen, screen,
                  {.terminal = {.echoes_input = true, .shows_messages = true}});
     EXPECT_EQ(screen.text, typed.screen);
@@ -332,7 +354,7 @@ TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
     RecordingOutput output;
     RecordingOutput diagnostics;
     FakeConsole console(output);
-    ScriptedInput input(typed.typed, ScriptedInput::line_at_a_time);
+    auto input = ScriptedInput::a_line_at_a_time(typed.typed);
     EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.closes_at_exit = &console}}),
               typed.status);
     const std::vector<std::string> steps = {
@@ -362,35 +384,52 @@ TEST(Dialogue, RunsAllTheSameWhenItsBuffersCannotBeHad) {
     digits += std::to_string(i % 10);
   }
   constexpr std::size_t too_large = std::numeric_limits<std::size_t>::max();
-  RecordingOutput output;
-  RecordingOutput diagnostics;
-  ScriptedInput input(entries + "-1\n", 1 << 20);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics, {},
-                         {.input_buffer = too_large, .output_buffer = too_large}),
-            0);
-  EXPECT_EQ(output.text, first + next(10000) + "3." + digits + "\n");
-  EXPECT_EQ(diagnostics.text, "");
+  const Outcome outcome =
+      run_script({.input = entries + "-1\n",
+                  .sizes = {.input_buffer = too_large, .output_buffer = too_large}});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, first + next(10000) + "3." + digits + "\n");
+  EXPECT_EQ(outcome.diagnostics, "");
+}
+
+// Sizes that no dialogue could run in are the caller's mistake, stopped where they enter. An
+// output buffer of 16 bytes, too small to repeat a prompt in, once made it loop for ever.
+TEST(DialogueDeathTest, StopsAtSizesThatNoDialogueCouldRunIn) {
+  struct Case {
+    std::size_t DialogueSizes::*size;
+    std::size_t too_small;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&DialogueSizes::input_buffer, 1, "the input buffer"},
+      {&DialogueSizes::output_buffer, 16, "the output buffer"},
+      {&DialogueSizes::store_block, 4, "a store block"},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.message);
+    DialogueSizes sizes;
+    sizes.*tried.size = tried.too_small;
+    RecordingOutput output;
+    RecordingOutput diagnostics;
+    ScriptedInput input("1 -1", 1);
+    EXPECT_DEATH(run_dialogue(input, output, diagnostics, {}, sizes), tried.message);
+  }
 }
 
 TEST(Dialogue, ShowsBothPromptsWhileTheSecondEntryIsStillBeingTyped) {
-  RecordingOutput output;
-  RecordingOutput diagnostics;
-  ScriptedInput input("1 2", 3, 0, &output);
-  run_dialogue(input, output, diagnostics);
-  ASSERT_GE(input.output_at_reads.size(), 2U);
-  EXPECT_EQ(input.output_at_reads[1], first + next());
+  const Outcome outcome = run_script({.input = "1 2", .piece_size = 3});
+  ASSERT_GE(outcome.output_at_reads.size(), 2U);
+  EXPECT_EQ(outcome.output_at_reads[1], first + next());
 }
 
 TEST(Dialogue, DoesNotFlushBeforeEachEntryOfInputAlreadyAtHand) {
   std::string entries;
   for (int i = 0; i < 1000; ++i) entries += "7\n";
-  RecordingOutput output;
-  RecordingOutput diagnostics;
-  ScriptedInput input(entries + "-1\n", 1 << 20);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics), 0);
-  EXPECT_EQ(output.text, first + next(1000) + "3." + std::string(1000, '7') + "\n");
+  const Outcome outcome = run_script({.input = entries + "-1\n"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, first + next(1000) + "3." + std::string(1000, '7') + "\n");
   // Before the first read, before the read that would have waited, and the final line.
-  EXPECT_LE(output.writes, 3);
+  EXPECT_LE(outcome.output_writes, 3);
 }
 
 TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
@@ -426,12 +465,10 @@ TEST(Dialogue, GoesOnWhenItsMessagesCannotBeWritten) {
 
 TEST(Dialogue, ReportsAFailureToWriteTheNumber) {
   const std::string prompts = first + next(3);
-  RecordingOutput output(prompts.size() + 2, ENOSPC);
-  RecordingOutput diagnostics;
-  ScriptedInput input("1 2 5 -1", 1 << 20);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-  EXPECT_EQ(output.text, prompts + "3.");
-  EXPECT_EQ(diagnostics.text, failure("scrittura", no_space));
+  const Outcome outcome = run_script({.input = "1 2 5 -1", .output_room = prompts.size() + 2});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, prompts + "3.");
+  EXPECT_EQ(outcome.diagnostics, failure("scrittura", no_space));
 }
 
 }  // namespace

@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <vector>
-
-#include "output_buffer.hpp"
-#include "test_streams.hpp"
 
 namespace cifre {
 namespace {
-
-using testing::RecordingOutput;
 
 constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
@@ -50,45 +43,43 @@ const std::vector<std::int32_t> values_of_every_width = {
     lowest,
 };
 
-std::string written(const EnteredValues& values) {
-  RecordingOutput sink;
-  std::array<char, 64> buffer{};
-  OutputBuffer output(sink, buffer);
-  values.write_to(output);
-  output.flush();
-  return sink.text;
+std::vector<std::int32_t> visited(const EnteredValues& values) {
+  std::vector<std::int32_t> all;
+  values.visit_values([&](const auto& run) {
+    // The range ends in a sentinel, which std::copy does not take.
+    // cppcheck-suppress useStlAlgorithm
+    for (const std::int32_t value : run) all.push_back(value);
+  });
+  return all;
 }
 
-TEST(EnteredValues, WritesEveryValueBackInOrderAcrossBlockBoundaries) {
-  std::string expected;
-  for (const std::int32_t value : values_of_every_width) expected += std::to_string(value);
+TEST(EnteredValues, HandsEveryValueBackInOrderAcrossBlockBoundaries) {
   // The smallest block holds one widest value; odd sizes leave every kind of gap at block ends.
-  for (const std::size_t block_size :
-       {EnteredValues::max_encoded_size, std::size_t{6}, std::size_t{7}, std::size_t{13},
-        EnteredValues::default_block_size}) {
+  for (const std::size_t block_size : {EnteredValues::smallest_block_size, std::size_t{6},
+                                       std::size_t{7}, std::size_t{13}, std::size_t{1} << 21}) {
     SCOPED_TRACE("blocks of " + std::to_string(block_size));
     EnteredValues values(block_size);
     ASSERT_TRUE(std::all_of(values_of_every_width.begin(), values_of_every_width.end(),
                             [&](std::int32_t value) { return values.append(value); }));
     EXPECT_EQ(values.size(), values_of_every_width.size());
-    EXPECT_EQ(written(values), expected);
+    EXPECT_EQ(visited(values), values_of_every_width);
   }
 }
 
 TEST(EnteredValues, StartsEmpty) {
-  const EnteredValues values;
+  const EnteredValues values(64);
   EXPECT_EQ(values.size(), 0U);
-  EXPECT_EQ(written(values), "");
+  EXPECT_TRUE(visited(values).empty());
 }
 
 TEST(EnteredValues, KeepsManyValuesInOrder) {
   EnteredValues values(100);
-  std::string expected;
+  std::vector<std::int32_t> expected;
   for (std::int32_t value = -3000; value < 3000; value += 7) {
     ASSERT_TRUE(values.append(value * 1013));
-    expected += std::to_string(value * 1013);
+    expected.push_back(value * 1013);
   }
-  EXPECT_EQ(written(values), expected);
+  EXPECT_EQ(visited(values), expected);
 }
 
 }  // namespace

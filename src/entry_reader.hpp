@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -50,9 +51,13 @@ struct Entry {
 // word costs the user a single message.
 class EntryReader {
  public:
-  // Reads into `buffer`, whose last byte is kept for the sentinel; it needs at least two bytes.
+  // A byte of data, and the sentinel.
+  static constexpr std::size_t smallest_buffer = 2;
+
+  // Reads into `buffer`, whose last byte is kept for the sentinel.
   EntryReader(InputSource& source, std::span<char> buffer)
       : source_(source), buffer_(buffer), next_(buffer.data()), end_(buffer.data()) {
+    assert(buffer.size() >= smallest_buffer);
     buffer_.front() = sentinel;
   }
   EntryReader(const EntryReader&) = delete;

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "reference_extraction.hpp"
-#include "test_streams.hpp"
+#include "scripted_streams.hpp"
 
 namespace cifre {
 namespace {
 
 using namespace std::string_literals;
-using testing::ReferenceEntry;
-using testing::ScriptedInput;
+using test_support::ReferenceEntry;
+using test_support::ScriptedInput;
 using Kind = Entry::Kind;
 
 // Reads every entry, with the whole discarded word for rejected ones, as the reference gives it.
@@ -39,9 +39,6 @@ std::vector<ReferenceEntry> read_all(const std::string& text, std::size_t piece_
   }
 }
 
-// Pieces of one and two bytes put a refill inside every word; the whole text in one read does not.
-constexpr std::size_t piece_sizes[] = {1, 2, 3, 1 << 20};
-
 TEST(EntryReader, AgreesWithStandardExtraction) {
   const std::string texts[] = {
       "0 -0 +0 007 +04 -01 -1",
@@ -56,9 +53,9 @@ TEST(EntryReader, AgreesWithStandardExtraction) {
       "   ",
   };
   for (const std::string& text : texts) {
-    for (const std::size_t piece_size : piece_sizes) {
+    for (const std::size_t piece_size : test_support::piece_sizes) {
       SCOPED_TRACE("text \"" + text + "\", pieces of " + std::to_string(piece_size));
-      EXPECT_EQ(read_all(text, piece_size), testing::reference_entries(text));
+      EXPECT_EQ(read_all(text, piece_size), test_support::reference_entries(text));
     }
   }
 }
@@ -75,7 +72,7 @@ TEST(EntryReader, ReadsTheCasesThatMatterMost) {
       {Kind::value, 26},
       {Kind::end_of_input},
   };
-  for (const std::size_t piece_size : piece_sizes) {
+  for (const std::size_t piece_size : test_support::piece_sizes) {
     SCOPED_TRACE(piece_size);
     EXPECT_EQ(read_all("+04 -01 3.5 --1 2147483648x -2147483648\n26", piece_size), expected);
   }

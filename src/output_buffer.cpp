@@ -1,6 +1,7 @@
 #include "output_buffer.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 namespace cifre {
 
@@ -13,6 +14,7 @@ bool OutputBuffer::flush() {
 }
 
 void OutputBuffer::write_repeated(std::string_view text, std::size_t count) {
+  assert(!text.empty() && text.size() <= buffer_.size());
   if (count == 0) return;
   flush();
   const std::size_t copies_per_block = buffer_.size() / text.size();

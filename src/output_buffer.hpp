@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -15,8 +16,13 @@ namespace cifre {
 // drops everything, so callers check error() at the points where a failure changes their course.
 class OutputBuffer {
  public:
-  // Collects output in `buffer`, which must hold the longest integer at least.
-  OutputBuffer(OutputSink& sink, std::span<char> buffer) : sink_(sink), buffer_(buffer) {}
+  static constexpr std::size_t max_integer_width = std::numeric_limits<std::int32_t>::digits10 + 2;
+  static constexpr std::size_t smallest_buffer = max_integer_width;
+
+  // Collects output in `buffer`, of smallest_buffer bytes at least.
+  OutputBuffer(OutputSink& sink, std::span<char> buffer) : sink_(sink), buffer_(buffer) {
+    assert(buffer.size() >= smallest_buffer);
+  }
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
   ~OutputBuffer() = default;
@@ -54,8 +60,8 @@ class OutputBuffer {
     used_ = static_cast<std::size_t>(cursor - buffer_.data());
   }
 
-  // Writes `count` copies of `text`, which must fit in the buffer. The buffer is filled with
-  // copies once and then handed to the sink as often as needed, so however long the run, it
+  // Writes `count` copies of `text`, which must fit in the buffer, non-empty. The buffer is filled
+  // with copies once and then handed to the sink as often as needed, so however long the run, it
   // costs at most one buffer's worth of copying.
   void write_repeated(std::string_view text, std::size_t count);
 
@@ -66,8 +72,6 @@ class OutputBuffer {
   [[nodiscard]] int error() const { return error_; }
 
  private:
-  static constexpr std::size_t max_integer_width = std::numeric_limits<std::int32_t>::digits10 + 2;
-
   void write_through(std::string_view text);
 
   OutputSink& sink_;

@@ -14,6 +14,16 @@ namespace cifre {
 
 enum class StandardStream { input, output, error };
 
+// One of the standard streams as the system knows it.
+struct StreamHandle {
+#ifdef _WIN32
+  void* handle = nullptr;
+  bool is_console = false;
+#else
+  int descriptor = -1;
+#endif
+};
+
 // Standard input. Reads wait for the input even where another program left it non-blocking. On
 // Windows a console is read at most 8 KiB at a time, the most that Windows 7's console takes.
 class SystemInput final : public InputSource {
@@ -26,12 +36,7 @@ class SystemInput final : public InputSource {
   void give_back(std::size_t unused_bytes) override;
 
  private:
-#ifdef _WIN32
-  void* handle_ = nullptr;
-  bool is_console_ = false;
-#else
-  int descriptor_ = -1;
-#endif
+  StreamHandle stream_;
   bool is_file_ = false;
 };
 
@@ -53,13 +58,8 @@ class SystemOutput final : public OutputSink {
   int write(std::span<const char> bytes) override;
 
  private:
-#ifdef _WIN32
-  void* handle_ = nullptr;
-  bool is_console_ = false;
-#else
-  int descriptor_ = -1;
-  ClosedPipe closed_pipe_ = ClosedPipe::ends_program;
-#endif
+  StreamHandle stream_;
+  ClosedPipe closed_pipe_;
 };
 
 // What the standard streams are connected to, and how text is written where the program runs.

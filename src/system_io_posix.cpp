@@ -15,16 +15,16 @@ namespace {
 // Linux moves at most about 2 GiB per call; the count must also fit ssize_t.
 constexpr std::size_t largest_transfer = INT_MAX;
 
-int descriptor_of(StandardStream stream) {
+StreamHandle handle_of(StandardStream stream) {
   switch (stream) {
     case StandardStream::input:
-      return STDIN_FILENO;
+      return {STDIN_FILENO};
     case StandardStream::output:
-      return STDOUT_FILENO;
+      return {STDOUT_FILENO};
     case StandardStream::error:
       break;
   }
-  return STDERR_FILENO;
+  return {STDERR_FILENO};
 }
 
 // Called after a transfer failed with `error`: true when it is worth trying again, after an
@@ -63,26 +63,28 @@ int write_all(int descriptor, std::span<const char> bytes) {
 }  // namespace
 
 SystemInput::SystemInput()
-    : descriptor_(descriptor_of(StandardStream::input)), is_file_(is_regular_file(descriptor_)) {}
+    : stream_(handle_of(StandardStream::input)), is_file_(is_regular_file(stream_.descriptor)) {}
 
 ReadResult SystemInput::read(std::span<char> buffer) {
   for (;;) {
     const ssize_t count =
-        ::read(descriptor_, buffer.data(), std::min(buffer.size(), largest_transfer));
+        ::read(stream_.descriptor, buffer.data(), std::min(buffer.size(), largest_transfer));
     if (count >= 0) return {static_cast<std::size_t>(count), 0};
-    if (const int error = errno; !should_retry(descriptor_, error, POLLIN)) return {0, error};
+    if (const int error = errno; !should_retry(stream_.descriptor, error, POLLIN)) {
+      return {0, error};
+    }
   }
 }
 
 void SystemInput::give_back(std::size_t unused_bytes) {
   // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
   if (is_file_ && unused_bytes != 0) {
-    (void)::lseek(descriptor_, -static_cast<off_t>(unused_bytes), SEEK_CUR);
+    (void)::lseek(stream_.descriptor, -static_cast<off_t>(unused_bytes), SEEK_CUR);
   }
 }
 
 SystemOutput::SystemOutput(StandardStream stream, ClosedPipe closed_pipe)
-    : descriptor_(descriptor_of(stream)), closed_pipe_(closed_pipe) {
+    : stream_(handle_of(stream)), closed_pipe_(closed_pipe) {
   // Past a file-size limit a write then fails with EFBIG, reported like any other failure,
   // instead of SIGXFSZ ending the program, entries and all.
   struct sigaction ignore {};
@@ -92,14 +94,14 @@ SystemOutput::SystemOutput(StandardStream stream, ClosedPipe closed_pipe)
 }
 
 int SystemOutput::write(std::span<const char> bytes) {
-  if (closed_pipe_ == ClosedPipe::ends_program) return write_all(descriptor_, bytes);
+  if (closed_pipe_ == ClosedPipe::ends_program) return write_all(stream_.descriptor, bytes);
   // With SIGPIPE ignored for the moment, a closed pipe shows as EPIPE from the write alone.
   struct sigaction ignore {};
   struct sigaction previous {};
   ignore.sa_handler = SIG_IGN;
   ::sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, &previous);
-  const int error = write_all(descriptor_, bytes);
+  const int error = write_all(stream_.descriptor, bytes);
   ::sigaction(SIGPIPE, &previous, nullptr);
   return error;
 }

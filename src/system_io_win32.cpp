@@ -17,21 +17,25 @@ constexpr std::size_t console_transfer_limit = std::size_t{8} << 10;
 // ReadFile and WriteFile count in DWORDs.
 constexpr std::size_t largest_transfer = std::size_t{1} << 30;
 
-HANDLE handle_of(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return GetStdHandle(STD_INPUT_HANDLE);
-    case StandardStream::output:
-      return GetStdHandle(STD_OUTPUT_HANDLE);
-    case StandardStream::error:
-      break;
-  }
-  return GetStdHandle(STD_ERROR_HANDLE);
-}
-
 bool is_console(HANDLE handle) {
   DWORD mode = 0;
   return GetConsoleMode(handle, &mode) != 0;
+}
+
+StreamHandle handle_of(StandardStream stream) {
+  DWORD which = STD_ERROR_HANDLE;
+  switch (stream) {
+    case StandardStream::input:
+      which = STD_INPUT_HANDLE;
+      break;
+    case StandardStream::output:
+      which = STD_OUTPUT_HANDLE;
+      break;
+    case StandardStream::error:
+      break;
+  }
+  const HANDLE handle = GetStdHandle(which);
+  return {handle, is_console(handle)};
 }
 
 // The errno-style code for a failure that reading or writing meets, so that the program gives
@@ -88,20 +92,19 @@ class ConsoleWindow final : public OwnConsole {
 }  // namespace
 
 SystemInput::SystemInput()
-    : handle_(handle_of(StandardStream::input)),
-      is_console_(is_console(handle_)),
-      is_file_(GetFileType(handle_) == FILE_TYPE_DISK) {}
+    : stream_(handle_of(StandardStream::input)),
+      is_file_(GetFileType(stream_.handle) == FILE_TYPE_DISK) {}
 
 ReadResult SystemInput::read(std::span<char> buffer) {
   DWORD count = 0;
   // The console itself, rather than ReadFile, which turns a Ctrl-Z at the start of a line into
   // the end of the input and hides the line end typed after it.
   const BOOL done =
-      is_console_
-          ? ReadConsoleA(handle_, buffer.data(),
+      stream_.is_console
+          ? ReadConsoleA(stream_.handle, buffer.data(),
                          static_cast<DWORD>(std::min(buffer.size(), console_transfer_limit)),
                          &count, nullptr)
-          : ReadFile(handle_, buffer.data(),
+          : ReadFile(stream_.handle, buffer.data(),
                      static_cast<DWORD>(std::min(buffer.size(), largest_transfer)), &count,
                      nullptr);
   if (done != 0) return {count, 0};
@@ -116,18 +119,19 @@ void SystemInput::give_back(std::size_t unused_bytes) {
   if (!is_file_ || unused_bytes == 0) return;
   LARGE_INTEGER distance{};
   distance.QuadPart = -static_cast<LONGLONG>(unused_bytes);
-  (void)SetFilePointerEx(handle_, distance, nullptr, FILE_CURRENT);
+  (void)SetFilePointerEx(stream_.handle, distance, nullptr, FILE_CURRENT);
 }
 
-SystemOutput::SystemOutput(StandardStream stream, ClosedPipe /*closed_pipe*/)
-    : handle_(handle_of(stream)), is_console_(is_console(handle_)) {}
+SystemOutput::SystemOutput(StandardStream stream, ClosedPipe closed_pipe)
+    : stream_(handle_of(stream)), closed_pipe_(closed_pipe) {}
 
 int SystemOutput::write(std::span<const char> bytes) {
-  const std::size_t most = is_console_ ? console_transfer_limit : largest_transfer;
+  // Without signals, a closed pipe fails the write whatever closed_pipe_ asks.
+  const std::size_t most = stream_.is_console ? console_transfer_limit : largest_transfer;
   while (!bytes.empty()) {
     DWORD count = 0;
-    if (WriteFile(handle_, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), most)), &count,
-                  nullptr) == 0) {
+    if (WriteFile(stream_.handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), most)),
+                  &count, nullptr) == 0) {
       return errno_for(GetLastError());
     }
     if (count == 0) return EIO;  // a sink that takes nothing would otherwise be retried for ever
@@ -137,17 +141,17 @@ int SystemOutput::write(std::span<const char> bytes) {
 }
 
 Surroundings detect_surroundings() {
-  const HANDLE input = handle_of(StandardStream::input);
-  const bool on_console = is_console(input) && is_console(handle_of(StandardStream::output));
+  const StreamHandle input = handle_of(StandardStream::input);
+  const bool on_console = input.is_console && handle_of(StandardStream::output).is_console;
   // Started from a shell, the console holds the shell too; started by a double-click (or
   // `start`), the program is alone in it, and the console closes when the program ends.
   std::array<DWORD, 2> processes{};
   const bool alone = on_console && GetConsoleProcessList(processes.data(), processes.size()) == 1;
-  static ConsoleWindow window(input);
+  static ConsoleWindow window(input.handle);
   return {.line_end = "\r\n",
           .ctrl_z_ends_input = true,
           .terminal = {.echoes_input = on_console,
-                       .shows_messages = on_console && is_console(handle_of(StandardStream::error)),
+                       .shows_messages = on_console && handle_of(StandardStream::error).is_console,
                        .closes_at_exit = alone ? &window : nullptr}};
 }
 

@@ -166,7 +166,7 @@ class HostileInput(unittest.TestCase):
 class PromptWhileWaiting(unittest.TestCase):
     """The input pipe stays open, so the program must wait with its prompt already shown."""
 
-    def setUp(self):
+    def start(self):
         self.process = subprocess.Popen(
             PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE
         )
@@ -197,21 +197,22 @@ class PromptWhileWaiting(unittest.TestCase):
         return self.process.stdout.read()
 
     def test_each_prompt_is_shown_before_the_program_waits(self):
-        self.assertEqual(self.shown(FIRST), FIRST)
-        self.type(b"5\n")
-        self.assertEqual(self.shown(NEXT), NEXT)
-        self.type(b"-1\n")
-        self.assertEqual(self.finish(), line(b"3.5"))
-
-    def test_a_prompt_is_shown_after_a_lone_carriage_return(self):
-        """Whether a line feed follows the CR is for the next read to tell."""
-        self.assertEqual(self.shown(FIRST), FIRST)
-        self.type(b"5\r")
-        self.assertEqual(self.shown(NEXT), NEXT)
-        self.type(b"\n-1\r\n")
-        self.assertEqual(self.finish(), line(b"3.5"))
+        cases = [
+            ("a line", b"5\n", b"-1\n"),
+            # Whether a line feed follows the CR is for the next read to tell.
+            ("a lone carriage return", b"5\r", b"\n-1\r\n"),
+        ]
+        for name, entry, rest in cases:
+            with self.subTest(name):
+                self.start()
+                self.assertEqual(self.shown(FIRST), FIRST)
+                self.type(entry)
+                self.assertEqual(self.shown(NEXT), NEXT)
+                self.type(rest)
+                self.assertEqual(self.finish(), line(b"3.5"))
 
     def test_both_prompts_are_shown_while_an_entry_is_half_typed(self):
+        self.start()
         self.type(b"1 2")
         self.assertEqual(self.shown(FIRST + NEXT), FIRST + NEXT)
         self.assertEqual(self.finish(), NEXT + line(b"3.12"))
@@ -412,7 +413,7 @@ class AtATerminal(unittest.TestCase):
 class NonBlockingInput(PromptWhileWaiting):
     """Another program left the input pipe non-blocking: reads fail with EAGAIN until it is ready."""
 
-    def setUp(self):
+    def start(self):
         reader, writer = os.pipe()
         os.set_blocking(reader, False)
         self.process = subprocess.Popen(

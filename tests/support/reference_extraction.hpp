@@ -11,7 +11,7 @@
 
 #include "entry_reader.hpp"
 
-namespace cifre::testing {
+namespace cifre::test_support {
 
 struct ReferenceEntry {
   Entry::Kind kind;
@@ -45,4 +45,4 @@ inline std::vector<ReferenceEntry> reference_entries(const std::string& text) {
   return entries;
 }
 
-}  // namespace cifre::testing
+}  // namespace cifre::test_support

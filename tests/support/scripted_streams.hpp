@@ -1,6 +1,7 @@
 #pragma once
 
-// In-memory ends for the byte streams, for driving the reader and the dialogue in tests.
+// In-memory ends for the byte streams, for driving the reader and the dialogue in tests and in
+// the fuzzer.
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,7 @@
 
 #include "byte_streams.hpp"
 
-namespace cifre::testing {
+namespace cifre::test_support {
 
 class RecordingOutput final : public OutputSink {
  public:
@@ -36,10 +37,15 @@ class RecordingOutput final : public OutputSink {
   int error_ = 0;
 };
 
+// The sizes of the pieces in which tests hand the input over: one byte at a time puts a wait
+// inside every entry, small pieces put the ends of reads everywhere, and a megabyte at once is a
+// redirected file.
+inline constexpr std::size_t piece_sizes[] = {1, 2, 3, 5, std::size_t{1} << 20};
+
 // Hands out a fixed text in pieces of at most `piece_size` bytes, or a line at a time as a
-// terminal does, then reports the end of the input or, with a non-zero `final_error`, a failure. At
-// each read it notes what the watched output showed at that moment, which is what a user would see
-// while the program waits.
+// terminal does, then reports the end of the input or, with a non-zero `final_error`, a failure.
+// At each read it notes what the watched output showed at that moment, which is what a user would
+// see while the program waits.
 class ScriptedInput final : public InputSource {
  public:
   ScriptedInput(std::string text, std::size_t piece_size, int final_error = 0,
@@ -49,14 +55,18 @@ class ScriptedInput final : public InputSource {
         final_error_(final_error),
         watched_(watched) {}
 
-  // A piece size that no real size can be mistaken for.
-  static constexpr std::size_t line_at_a_time = 0;
+  static ScriptedInput a_line_at_a_time(std::string text, int final_error = 0,
+                                        const RecordingOutput* watched = nullptr) {
+    ScriptedInput input(std::move(text), 0, final_error, watched);
+    input.by_lines_ = true;
+    return input;
+  }
 
   ReadResult read(std::span<char> buffer) override {
     ++reads;
     if (watched_ != nullptr) output_at_reads.push_back(watched_->text);
     std::size_t piece_size = piece_size_;
-    if (piece_size == line_at_a_time) {
+    if (by_lines_) {
       const std::size_t line_end = text_.find('\n', offset_);
       piece_size = line_end == std::string::npos ? text_.size() - offset_ : line_end + 1 - offset_;
     }
@@ -82,6 +92,7 @@ class ScriptedInput final : public InputSource {
  private:
   std::string text_;
   std::size_t piece_size_;
+  bool by_lines_ = false;
   std::size_t offset_ = 0;
   int final_error_;
   const RecordingOutput* watched_;
@@ -104,4 +115,4 @@ class EndlessInput final : public InputSource {
   int reads = 0;
 };
 
-}  // namespace cifre::testing
+}  // namespace cifre::test_support

@@ -1,0 +1,23 @@
+#include "dialogue_output.hpp"
+
+#include "entered_values.hpp"
+
+namespace cifre {
+
+void DialogueOutput::write_number(const EnteredValues& values, bool at_terminal) {
+  write_counted_prompts();
+  if (at_terminal && screen_line_open_) end_line();
+  buffer_.write("3.");
+  values.visit_values([&](const auto& run) { buffer_.write_integers(run); });
+  end_line();
+  buffer_.flush();
+}
+
+ReadResult ShowingInput::read(std::span<char> buffer) {
+  if (!output_.show()) return {.called_off = true};
+  const ReadResult result = input_.read(buffer);
+  output_.echoed(buffer.first(result.bytes));
+  return result;
+}
+
+}  // namespace cifre

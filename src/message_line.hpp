@@ -1,0 +1,64 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <concepts>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace cifre {
+
+// A failure that a read or a write met, by its errno-style code.
+struct SystemError {
+  int code;
+};
+
+// A word that the user typed, to be shown between double quotes; `cut` when only its start is
+// there.
+struct QuotedWord {
+  std::string_view text;
+  bool cut = false;
+};
+
+// One line for standard error. It is built in place, without allocating, because it must still
+// work when memory has run out; anything past its capacity is cut off.
+class MessageLine {
+ public:
+  static constexpr std::size_t capacity = 510;
+
+  MessageLine& operator<<(std::string_view text) {
+    const std::size_t kept = std::min(text.size(), capacity - size_);
+    std::copy_n(text.data(), kept, bytes_.data() + size_);
+    size_ += kept;
+    return *this;
+  }
+
+  template <std::integral Number>
+  MessageLine& operator<<(Number number) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    return *this << std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  }
+
+  // The reason for the failure: Italian where the program knows it, else the system's own text
+  // with its code, so that it can still be looked up.
+  MessageLine& operator<<(SystemError error);
+
+  // Every byte that is not printable ASCII is written as \xHH, so that a message never carries
+  // terminal control sequences; a quote or a backslash in the word is escaped with a backslash,
+  // so that the quoting stays unambiguous. A cut word ends in "...".
+  MessageLine& operator<<(const QuotedWord& word);
+
+  // The line with `line_end` (LF, or CR LF) added.
+  [[nodiscard]] std::span<const char> finished(std::string_view line_end);
+
+ private:
+  static constexpr std::size_t line_end_room = 2;
+
+  std::array<char, capacity + line_end_room> bytes_{};
+  std::size_t size_ = 0;
+};
+
+}  // namespace cifre
