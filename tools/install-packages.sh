@@ -1,16 +1,46 @@
 #!/usr/bin/env bash
-# Usage: tools/install-packages.sh PACKAGE...
+# Usage: tools/install-packages.sh PACKAGE[:COMMAND]...
 # Installs the Debian packages named that are not installed yet, as root or with sudo; does
-# nothing, and needs no network, when all of them are there.
+# nothing, and needs no network, when all of them are there. COMMAND is what the package puts on
+# PATH: where dpkg-query is missing (not a Debian system), the commands are checked instead and
+# the packages named, for installing their equivalents by hand.
 set -euo pipefail
+
+packages=()
+commands=()
+for argument in "$@"; do
+  packages+=("${argument%%:*}")
+  [[ $argument == *:* ]] && commands+=("${argument#*:}")
+done
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  missing=()
+  for command in "${commands[@]}"; do
+    command -v "$command" >/dev/null 2>&1 || missing+=("$command")
+  done
+  [ ${#missing[@]} -eq 0 ] && exit 0
+  echo "Not a Debian system, and these commands are missing: ${missing[*]}" >&2
+  echo "Install the equivalents of these Debian packages by hand: ${packages[*]}" >&2
+  exit 1
+fi
+
 missing=()
-for package in "$@"; do
+for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+
+# sudo resets the environment: the setting goes after it, on the command itself.
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo DEBIAN_FRONTEND=noninteractive)
+else
+  echo "Installing packages needs root, and sudo is not here. As root, run:" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
-run_as_root=()
-[ "$(id -u)" -eq 0 ] || run_as_root=(sudo)
-"${run_as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${run_as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" apt-get install -y "${missing[@]}"
