@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Builds the package with CPack, unpacks it and runs the program found in it.
+"""Builds the packages with CPack, unpacks them and runs the program found in each.
 
 Usage: package_test.py --cpack CPACK --build-dir DIR -- [COMMAND...]
 
-COMMAND runs the unpacked program (Wine, for the Windows zip). The program must be stripped, and
-the README and the licence packed with it; on Linux, the man page too.
+COMMAND runs the unpacked program (Wine, for the Windows zip). In each package the program must
+be stripped. The Linux tarball and Debian package hold the compressed manual page, the README,
+and the licence as Debian's copyright file with the Debian changelog; the Debian package has the
+fields that Debian asks for. The Windows zip holds the Italian LEGGIMI.txt and LICENSE.txt, with
+CR LF line ends, and nothing that points to a manual page.
 """
 
 import argparse
 import glob
+import gzip
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -48,6 +53,85 @@ def check_stripped(program):
     print("stripped: ok")
 
 
+def find_one(unpacked, pattern):
+    found = glob.glob(os.path.join(unpacked, pattern), recursive=True)
+    if len(found) != 1:
+        sys.exit(f"expected one {pattern} in the package, found {found}")
+    print(f"{pattern}: {os.path.relpath(found[0], unpacked)}")
+    return found[0]
+
+
+def check_runs(runner, program, line_end):
+    result = subprocess.run(runner + [program], input=b"1 2 5 -1\n", capture_output=True,
+                            timeout=60)
+    expected = FIRST + NEXT * 3 + b"3.125" + line_end
+    if (result.stdout, result.stderr, result.returncode) != (expected, b"", 0):
+        sys.exit(f"unexpected run: {result}")
+    print("runs the dialogue: ok")
+
+
+def check_linux_files(unpacked, prefix):
+    """The program and documents, below `prefix` in `unpacked`; returns the program."""
+    program = find_one(unpacked, f"{prefix}/bin/cifre")
+    with gzip.open(find_one(unpacked, f"{prefix}/share/man/man1/cifre.1.gz")) as page:
+        if not page.readline().startswith(b".TH CIFRE 1 "):
+            sys.exit("the manual page does not start with its .TH line")
+    for name in ("README.md", "copyright", "changelog.Debian.gz"):
+        find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
+    with open(find_one(unpacked, f"{prefix}/share/doc/cifre/copyright"), encoding="utf-8") as text:
+        if "License: MIT" not in text.read():
+            sys.exit("the copyright file does not give the licence")
+    return program
+
+
+def check_tarball(archive, work, runner):
+    unpacked = os.path.join(work, "tarball")
+    with tarfile.open(archive) as package:
+        package.extractall(unpacked)
+    program = check_linux_files(unpacked, "*")
+    check_stripped(program)
+    check_runs(runner, program, b"\n")
+
+
+def check_debian_package(archive, work, runner):
+    fields = {}
+    for field in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer",
+                  "Depends", "Description"):
+        fields[field] = subprocess.run(["dpkg-deb", "--field", archive, field], check=True,
+                                       capture_output=True, text=True).stdout.strip()
+        print(f"{field}: {fields[field].splitlines()[0] if fields[field] else '(missing)'}")
+    if not all(fields.values()):
+        sys.exit(f"fields missing from the Debian package: {fields}")
+    if fields["Package"] != "cifre" or fields["Section"] != "utils" or \
+            fields["Priority"] != "optional" or "libc6" not in fields["Depends"] or \
+            len(fields["Description"].splitlines()) < 2:
+        sys.exit(f"unexpected fields in the Debian package: {fields}")
+    unpacked = os.path.join(work, "debian")
+    subprocess.run(["dpkg-deb", "--extract", archive, unpacked], check=True)
+    program = check_linux_files(unpacked, "usr")
+    check_stripped(program)
+    check_runs(runner, program, b"\n")
+
+
+def check_zip(archive, work, runner):
+    unpacked = os.path.join(work, "zip")
+    with zipfile.ZipFile(archive) as package:
+        package.extractall(unpacked)
+    program = find_one(unpacked, "*/bin/cifre.exe")
+    for name in ("LEGGIMI.txt", "LICENSE.txt"):
+        with open(find_one(unpacked, f"*/{name}"), "rb") as text:
+            lines = text.read().split(b"\n")
+        if lines[-1] != b"" or not all(line.endswith(b"\r") for line in lines[:-1]):
+            sys.exit(f"{name} does not end every line with CR LF")
+    for path in glob.glob(os.path.join(unpacked, "**", "*"), recursive=True):
+        if os.path.isfile(path) and path != program:
+            with open(path, "rb") as text:
+                if re.search(rb"\bman\b|cifre\.1", text.read()):
+                    sys.exit(f"{path} points to a manual page, which the zip does not hold")
+    check_stripped(program)
+    check_runs(runner, program, b"\r\n")
+
+
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("--cpack", required=True)
@@ -55,50 +139,20 @@ def main():
     parser.add_argument("runner", nargs="*")
     arguments = parser.parse_args()
 
+    checks = {".zip": check_zip, ".tar.gz": check_tarball, ".deb": check_debian_package}
     with tempfile.TemporaryDirectory() as work:
         packages = os.path.join(work, "packages")
-        subprocess.run(
-            [arguments.cpack, "-B", packages],
-            cwd=arguments.build_dir, check=True, stdout=subprocess.DEVNULL,
-        )
-        archives = glob.glob(os.path.join(packages, "*.zip")) + glob.glob(
-            os.path.join(packages, "*.tar.gz")
-        )
-        if len(archives) != 1:
-            sys.exit(f"expected one package, found {archives}")
-        archive = archives[0]
-        print("package:", os.path.basename(archive))
-
-        unpacked = os.path.join(work, "unpacked")
-        if archive.endswith(".zip"):
-            with zipfile.ZipFile(archive) as package:
-                package.extractall(unpacked)
-            windows = True
-        else:
-            with tarfile.open(archive) as package:
-                package.extractall(unpacked)
-            windows = False
-        programs = glob.glob(os.path.join(unpacked, "*", "bin", "cifre.exe" if windows else "cifre"))
-        expected = {"program": programs}
-        for name in ("README.md", "LICENSE"):
-            expected[name] = glob.glob(os.path.join(unpacked, "**", name), recursive=True)
-        if not windows:
-            expected["man page"] = glob.glob(os.path.join(unpacked, "*", "share", "man", "man1",
-                                                          "cifre.1"))
-        for what, found in expected.items():
-            if len(found) != 1:
-                sys.exit(f"expected one {what} in the package, found {found}")
-            print(f"{what}:", os.path.relpath(found[0], unpacked))
-        check_stripped(programs[0])
-
-        result = subprocess.run(
-            arguments.runner + [programs[0]], input=b"1 2 5 -1\n", capture_output=True, timeout=60
-        )
-        line_end = b"\r\n" if windows else b"\n"
-        expected = FIRST + NEXT * 3 + b"3.125" + line_end
-        if (result.stdout, result.stderr, result.returncode) != (expected, b"", 0):
-            sys.exit(f"unexpected run: {result}")
-        print("runs the dialogue: ok")
+        subprocess.run([arguments.cpack, "-B", packages], cwd=arguments.build_dir, check=True,
+                       stdout=subprocess.DEVNULL)
+        made = sorted(name for name in os.listdir(packages)
+                      if any(name.endswith(ending) for ending in checks))
+        expected = 1 if made and made[0].endswith(".zip") else 2
+        if len(made) != expected:
+            sys.exit(f"expected a zip, or a tarball and a Debian package, found {made}")
+        for name in made:
+            print("package:", name)
+            ending = next(ending for ending in checks if name.endswith(ending))
+            checks[ending](os.path.join(packages, name), work, arguments.runner)
 
 
 if __name__ == "__main__":

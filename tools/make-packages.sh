@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Makes the two archives, the Linux .tar.gz and the Windows .zip, from Release builds with the
-# program stripped, in build-packages/. Installs what it needs first, as root or with sudo.
+# Makes the three packages from Release builds with the program stripped, in build-packages/:
+# the Linux .tar.gz, the Debian .deb (checked with lintian, which must find no error) and the
+# Windows .zip. Installs what it needs first, as root or with sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-build-tools.sh --program-only
+tools/install-packages.sh dpkg-dev:dpkg-shlibdeps lintian:lintian
 tools/install-cross-tools.sh
 cmake --workflow --preset package
 cmake --workflow --preset package-windows
+echo "lintian on the Debian package (warnings are shown, errors fail):"
+lintian --fail-on error --tag-display-limit 0 build-packages/*.deb || status=$?
+[ "${status:-0}" -eq 0 ] || { echo "lintian found errors"; exit 1; }
 echo "Packages:"
-ls -1 build-packages/*.tar.gz build-packages/*.zip
+ls -1 build-packages/*.tar.gz build-packages/*.deb build-packages/*.zip
