@@ -16,8 +16,8 @@ class EnteredValues;
 
 // Standard output as the dialogue writes it. With input at hand, thousands of prompts pile up
 // between two reads: they are counted and written in blocks, rather than copied one at a time.
-// It also follows whether a terminal's screen line is open, which a prompt leaves it and typing
-// that the terminal echoed leaves it unless the typing ended with Enter.
+// It also follows whether a terminal's screen line is open: a prompt leaves it open, and so does
+// echoed typing that did not end with Enter.
 class DialogueOutput {
  public:
   // The smallest buffer it can work in: one that holds a prompt to repeat, and an integer.
@@ -52,6 +52,7 @@ class DialogueOutput {
   // "3.", every value, and the line end; at a terminal, on a line of its own.
   void write_number(const EnteredValues& values, bool at_terminal);
 
+  // Text without a line end, such as the close prompt.
   void write(std::string_view text) {
     buffer_.write(text);
     screen_line_open_ = true;
