@@ -14,7 +14,7 @@ void WordExcerpt::append(std::string_view bytes) {
 bool EntryReader::refill() {
   if (input_over_) return false;
   // The read overwrites the buffer: the word's bytes so far go to the excerpt first.
-  if (word_start_ != nullptr) rejected_word_.append({word_start_, end_});
+  if (word_position_ != no_word) rejected_word_.append({word_start(), end_});
   const ReadResult result = source_.read(buffer_.first(buffer_.size() - 1));
   if (result.called_off) {
     called_off_ = true;
@@ -27,7 +27,6 @@ bool EntryReader::refill() {
   buffer_[result.bytes] = sentinel;
   next_ = buffer_.data();
   end_ = next_ + result.bytes;
-  if (word_start_ != nullptr) word_start_ = next_;
   return result.bytes != 0;
 }
 
@@ -41,8 +40,8 @@ bool EntryReader::discard_rest_of_word() {
     if (*next_ != sentinel) break;
     ++next_;
   }
-  rejected_word_.append({word_start_, next_});
-  word_start_ = nullptr;
+  rejected_word_.append({word_start(), next_});
+  word_position_ = no_word;
   return true;
 }
 

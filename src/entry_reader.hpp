@@ -69,7 +69,6 @@ class EntryReader {
     if (!advance_while(is_space)) return {input_stopped()};
 
     rejected_word_.clear();
-    word_start_ = next_;
     word_position_ = position(next_);
     const bool negative = *next_ == '-';
     if (*next_ == '-' || *next_ == '+') ++next_;
@@ -94,7 +93,7 @@ class EntryReader {
       if (!discard_rest_of_word()) return {Entry::Kind::called_off};
       return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
     }
-    word_start_ = nullptr;
+    word_position_ = no_word;
     const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
     return {Entry::Kind::value,
             static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
@@ -102,7 +101,7 @@ class EntryReader {
 
   // Hands the bytes read but not taken back to the source, once the reading is over.
   void give_back_unused() {
-    const bool word_cut_short = called_off_ && word_start_ != nullptr;
+    const bool word_cut_short = called_off_ && word_position_ != no_word;
     source_.give_back(position(end_) - (word_cut_short ? word_position_ : position(next_)));
   }
 
@@ -144,15 +143,21 @@ class EntryReader {
   [[nodiscard]] std::size_t position(const char* byte) const {
     return buffer_position_ + static_cast<std::size_t>(byte - buffer_.data());
   }
+  // Where the word being read starts in the buffer, or the buffer's start if it started earlier.
+  [[nodiscard]] const char* word_start() const {
+    return buffer_.data() +
+           (word_position_ > buffer_position_ ? word_position_ - buffer_position_ : 0);
+  }
 
   InputSource& source_;
   std::span<char> buffer_;  // the data, then the sentinel
   const char* next_;
   const char* end_;
   std::size_t buffer_position_ = 0;  // of the buffer's first byte in the input
-  // Start of the word being read, while there is one: a refill saves its bytes to the excerpt.
-  const char* word_start_ = nullptr;
-  std::size_t word_position_ = 0;
+  // Where the word being read started in the input, while there is one: a refill saves its
+  // bytes to the excerpt, and calling the reading off gives them back.
+  static constexpr std::size_t no_word = SIZE_MAX;
+  std::size_t word_position_ = no_word;
   WordExcerpt rejected_word_;
   bool input_over_ = false;
   bool called_off_ = false;
