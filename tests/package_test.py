@@ -61,7 +61,9 @@ def find_one(unpacked, pattern):
     return found[0]
 
 
-def check_runs(runner, program, line_end):
+def check_program(runner, program, line_end):
+    """The packed program is stripped and runs the dialogue."""
+    check_stripped(program)
     result = subprocess.run(runner + [program], input=b"1 2 5 -1\n", capture_output=True,
                             timeout=60)
     expected = FIRST + NEXT * 3 + b"3.125" + line_end
@@ -76,9 +78,9 @@ def check_linux_files(unpacked, prefix):
     with gzip.open(find_one(unpacked, f"{prefix}/share/man/man1/cifre.1.gz")) as page:
         if not page.readline().startswith(b".TH CIFRE 1 "):
             sys.exit("the manual page does not start with its .TH line")
-    for name in ("README.md", "copyright", "changelog.Debian.gz"):
-        find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
-    with open(find_one(unpacked, f"{prefix}/share/doc/cifre/copyright"), encoding="utf-8") as text:
+    documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
+                 for name in ("README.md", "copyright", "changelog.Debian.gz")}
+    with open(documents["copyright"], encoding="utf-8") as text:
         if "License: MIT" not in text.read():
             sys.exit("the copyright file does not give the licence")
     return program
@@ -88,9 +90,7 @@ def check_tarball(archive, work, runner):
     unpacked = os.path.join(work, "tarball")
     with tarfile.open(archive) as package:
         package.extractall(unpacked)
-    program = check_linux_files(unpacked, "*")
-    check_stripped(program)
-    check_runs(runner, program, b"\n")
+    check_program(runner, check_linux_files(unpacked, "*"), b"\n")
 
 
 def check_debian_package(archive, work, runner):
@@ -108,9 +108,7 @@ def check_debian_package(archive, work, runner):
         sys.exit(f"unexpected fields in the Debian package: {fields}")
     unpacked = os.path.join(work, "debian")
     subprocess.run(["dpkg-deb", "--extract", archive, unpacked], check=True)
-    program = check_linux_files(unpacked, "usr")
-    check_stripped(program)
-    check_runs(runner, program, b"\n")
+    check_program(runner, check_linux_files(unpacked, "usr"), b"\n")
 
 
 def check_zip(archive, work, runner):
@@ -128,8 +126,7 @@ def check_zip(archive, work, runner):
             with open(path, "rb") as text:
                 if re.search(rb"\bman\b|cifre\.1", text.read()):
                     sys.exit(f"{path} points to a manual page, which the zip does not hold")
-    check_stripped(program)
-    check_runs(runner, program, b"\r\n")
+    check_program(runner, program, b"\r\n")
 
 
 def main():
