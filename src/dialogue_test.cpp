@@ -151,9 +151,9 @@ const DialogueCase dialogue_cases[] = {
      out_of_range("\"21474836470abc\""), 1},
     {"LongWordIsShortened", std::string(5000, '8') + " -1", first + first + "3.\n",
      out_of_range("\"" + std::string(40, '8') + "...\""), 1},
-    {"ControlAndNonAsciiBytesAreEscaped", "\x1b[2J\a \0x \xc3\xa8 a\"b\\c -1"s,
+    {"ControlAndInvalidBytesAreEscaped", "\x1b[2J\a \0x \xc3\xa8\xff a\"b\\c -1"s,
      first + first + first + first + first + "3.\n",
-     invalid(R"("\x1b[2J\x07")") + invalid(R"("\x00x")") + invalid(R"("\xc3\xa8")") +
+     invalid(R"("\x1b[2J\x07")") + invalid(R"("\x00x")") + invalid("\"\xc3\xa8\\xff\"") +
          invalid(R"("a\"b\\c")"),
      1},
     {"ReadFailureKeepsTheValues", "1 2 ", first + next(2) + "3.12\n",

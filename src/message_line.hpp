@@ -46,9 +46,10 @@ class MessageLine {
   // with its code, so that it can still be looked up.
   MessageLine& operator<<(SystemError error);
 
-  // Every byte that is not printable ASCII is written as \xHH, so that a message never carries
-  // terminal control sequences; a quote or a backslash in the word is escaped with a backslash,
-  // so that the quoting stays unambiguous. A cut word ends in "...".
+  // The word as typed where it is valid UTF-8, but each byte of a control character, of a mark
+  // that reorders or breaks the line, and of anything that is not UTF-8 is written as \xHH, so
+  // that a message never drives the terminal; a quote or a backslash in the word is escaped with
+  // a backslash, so that the quoting stays unambiguous. A cut word ends in "...".
   MessageLine& operator<<(const QuotedWord& word);
 
   // The line with `line_end` (LF, or CR LF) added.

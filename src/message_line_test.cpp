@@ -27,8 +27,21 @@ TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
   const Case cases[] = {
       {"abc", false, R"("abc")"},         {"", false, R"("")"},
       {"a\"b\\c", false, R"("a\"b\\c")"}, {"\x1b[2J\a\x7f", false, R"("\x1b[2J\x07\x7f")"},
-      {"\0x"s, false, R"("\x00x")"},      {"\xc3\xa8\xff", false, R"("\xc3\xa8\xff")"},
-      {"~ !", false, R"("~ !")"},         {"8888", true, R"("8888...")"},
+      {"\0x"s, false, R"("\x00x")"},      {"~ !", false, R"("~ !")"},
+      {"8888", true, R"("8888...")"},
+      // UTF-8 as typed, but not what is not UTF-8.
+      {"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80", false, "\"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\""},
+      {"\xc3\xa8\xff\xc3", false, "\"\xc3\xa8\\xff\\xc3\""},
+      {"\xed\xa0\x80\xc0\xaf", false, R"("\xed\xa0\x80\xc0\xaf")"},
+      // The C1 controls, and the marks that reorder or break the line, one of each range's ends.
+      {"\xc2\x80\xc2\x9f\xc2\xa0", false, "\"\\xc2\\x80\\xc2\\x9f\xc2\xa0\""},
+      {"\xd8\x9c", false, R"("\xd8\x9c")"},
+      {"\xe2\x80\x8d\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\x90", false,
+       "\"\xe2\x80\x8d\\xe2\\x80\\x8e\\xe2\\x80\\x8f\xe2\x80\x90\""},
+      {"\xe2\x80\xa7\xe2\x80\xa8\xe2\x80\xae\xe2\x80\xaf", false,
+       "\"\xe2\x80\xa7\\xe2\\x80\\xa8\\xe2\\x80\\xae\xe2\x80\xaf\""},
+      {"\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9\xe2\x81\xaa", false,
+       "\"\xe2\x81\xa5\\xe2\\x81\\xa6\\xe2\\x81\\xa9\xe2\x81\xaa\""},
   };
   for (const Case& quoted : cases) {
     SCOPED_TRACE(quoted.shown);

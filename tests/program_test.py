@@ -134,7 +134,7 @@ class HostileInput(unittest.TestCase):
             result.stderr,
             line(rb'Valore non valido: "\x1b]0;title\x07\x1b[2J" (serve un numero intero)')
             + line(rb'Valore non valido: "\x00\x08\x7f" (serve un numero intero)')
-            + line(rb'Valore non valido: "\xc3\xa8\xff\xfe" (serve un numero intero)'),
+            + line('Valore non valido: "è'.encode() + rb'\xff\xfe" (serve un numero intero)'),
         )
         self.assertEqual(result.returncode, 1)
 
