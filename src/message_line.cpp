@@ -1,7 +1,5 @@
 #include "message_line.hpp"
 
-#include <cstring>
-
 #include "failure_reason.hpp"
 #include "utf8.hpp"
 
@@ -10,7 +8,7 @@ namespace cifre {
 MessageLine& MessageLine::operator<<(SystemError error) {
   const std::string_view reason = italian_reason(error.code);
   if (!reason.empty()) return *this << reason;
-  return *this << std::strerror(error.code) << " (codice " << error.code << ")";
+  return *this << system_reason(error.code) << " (codice " << code_to_show(error.code) << ")";
 }
 
 namespace {

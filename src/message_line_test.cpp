@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "failure_reason.hpp"
+
 namespace cifre {
 namespace {
 
@@ -25,9 +27,12 @@ TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
     std::string shown;
   };
   const Case cases[] = {
-      {"abc", false, R"("abc")"},         {"", false, R"("")"},
-      {"a\"b\\c", false, R"("a\"b\\c")"}, {"\x1b[2J\a\x7f", false, R"("\x1b[2J\x07\x7f")"},
-      {"\0x"s, false, R"("\x00x")"},      {"~ !", false, R"("~ !")"},
+      {"abc", false, R"("abc")"},
+      {"", false, R"("")"},
+      {"a\"b\\c", false, R"("a\"b\\c")"},
+      {"\x1b[2J\a\x7f", false, R"("\x1b[2J\x07\x7f")"},
+      {"\0x"s, false, R"("\x00x")"},
+      {"~ !", false, R"("~ !")"},
       {"8888", true, R"("8888...")"},
       // UTF-8 as typed, but not what is not UTF-8.
       {"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80", false, "\"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\""},
@@ -38,6 +43,7 @@ TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
       {"\xd8\x9c", false, R"("\xd8\x9c")"},
       {"\xe2\x80\x8d\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\x90", false,
        "\"\xe2\x80\x8d\\xe2\\x80\\x8e\\xe2\\x80\\x8f\xe2\x80\x90\""},
+      // NOLINTNEXTLINE(misc-misleading-bidirectional): the characters under test
       {"\xe2\x80\xa7\xe2\x80\xa8\xe2\x80\xae\xe2\x80\xaf", false,
        "\"\xe2\x80\xa7\\xe2\\x80\\xa8\\xe2\\x80\\xae\xe2\x80\xaf\""},
       {"\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9\xe2\x81\xaa", false,
@@ -60,6 +66,13 @@ TEST(MessageLine, GivesTheReasonForAFailure) {
   // A failure the program has no words of its own for: the system's, and the code to look up.
   EXPECT_EQ(text_of(MessageLine() << SystemError{ETIMEDOUT}),
             std::strerror(ETIMEDOUT) + " (codice "s + std::to_string(ETIMEDOUT) + ")\n");
+}
+
+TEST(MessageLine, GivesTheCodeOfAWindowsFailureAsWindowsNumbersIt) {
+  const std::string text =
+      text_of(MessageLine() << SystemError{windows_error(1)} << "|" << SystemError{EBADF});
+  EXPECT_NE(text.find(" (codice 1)|descrittore di file non valido\n"), std::string::npos) << text;
+  EXPECT_GT(text.find(" (codice 1)"), 0U) << text;
 }
 
 TEST(MessageLine, CutsWhatPassesItsCapacityButKeepsTheLineEnd) {

@@ -5,6 +5,10 @@
 
 #include "byte_streams.hpp"
 #include "surroundings.hpp"
+#ifdef _WIN32
+#include "utf8.hpp"
+#include "windows_transfers.hpp"
+#endif
 
 namespace cifre {
 
@@ -18,14 +22,17 @@ enum class StandardStream { input, output, error };
 struct StreamHandle {
 #ifdef _WIN32
   void* handle = nullptr;
-  bool is_console = false;
+  HandleKind kind = HandleKind::other;
+  std::size_t pipe_buffer_size = 0;  // for a pipe
 #else
   int descriptor = -1;
 #endif
 };
 
-// Standard input. Reads wait for the input even where another program left it non-blocking. On
-// Windows a console is read at most 8 KiB at a time, the most that Windows 7's console takes.
+// Standard input. Reads wait for the input even where another program left it non-blocking, and
+// on Windows through empty messages and empty writes on a pipe; a pipe ends when its writer goes.
+// A Windows console is read in UTF-16, handed on as UTF-8, at most 8 KiB at a time, the most that
+// Windows 7's console takes.
 class SystemInput final : public InputSource {
  public:
   SystemInput();
@@ -37,7 +44,9 @@ class SystemInput final : public InputSource {
 
  private:
   StreamHandle stream_;
+#ifndef _WIN32
   bool is_file_ = false;
+#endif
 };
 
 // What a write into a pipe that nobody reads any more does on POSIX systems. On Windows, which
@@ -50,8 +59,8 @@ enum class ClosedPipe {
 };
 
 // Standard output or error. Writes wait for the output even where another program left it
-// non-blocking, and a write past a file-size limit fails rather than ending the program. On
-// Windows a console is written at most 8 KiB at a time.
+// non-blocking, and a write past a file-size limit fails rather than ending the program. A
+// Windows console is written in UTF-16, converted from UTF-8, at most 8 KiB at a time.
 class SystemOutput final : public OutputSink {
  public:
   SystemOutput(StandardStream stream, ClosedPipe closed_pipe);
@@ -60,6 +69,12 @@ class SystemOutput final : public OutputSink {
  private:
   StreamHandle stream_;
   ClosedPipe closed_pipe_;
+#ifdef _WIN32
+  Utf8ToUtf16 console_text_;
+  // Set once a pipe took nothing: it is non-blocking, and a write larger than its free space
+  // might never be taken.
+  bool pipe_took_nothing_ = false;
+#endif
 };
 
 // What the standard streams are connected to, and how text is written where the program runs.

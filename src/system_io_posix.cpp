@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 
+#include "failure_reason.hpp"
 #include "system_io.hpp"
 
 namespace cifre {
@@ -111,5 +113,7 @@ Surroundings detect_surroundings() {
   return {.terminal = {.echoes_input = on_terminal,
                        .shows_messages = on_terminal && ::isatty(STDERR_FILENO) == 1}};
 }
+
+std::string_view system_reason(int error) { return std::strerror(error); }
 
 }  // namespace cifre

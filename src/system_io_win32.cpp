@@ -1,25 +1,64 @@
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <span>
 
+#include "failure_reason.hpp"
 #include "system_io.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace cifre {
+
+static_assert(win32_error::invalid_function == ERROR_INVALID_FUNCTION);
+static_assert(win32_error::access_denied == ERROR_ACCESS_DENIED);
+static_assert(win32_error::invalid_handle == ERROR_INVALID_HANDLE);
+static_assert(win32_error::not_enough_memory == ERROR_NOT_ENOUGH_MEMORY);
+static_assert(win32_error::write_protect == ERROR_WRITE_PROTECT);
+static_assert(win32_error::lock_violation == ERROR_LOCK_VIOLATION);
+static_assert(win32_error::handle_eof == ERROR_HANDLE_EOF);
+static_assert(win32_error::handle_disk_full == ERROR_HANDLE_DISK_FULL);
+static_assert(win32_error::invalid_parameter == ERROR_INVALID_PARAMETER);
+static_assert(win32_error::broken_pipe == ERROR_BROKEN_PIPE);
+static_assert(win32_error::disk_full == ERROR_DISK_FULL);
+static_assert(win32_error::file_too_large == ERROR_FILE_TOO_LARGE);
+static_assert(win32_error::no_data == ERROR_NO_DATA);
+static_assert(win32_error::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED);
+static_assert(win32_error::more_data == ERROR_MORE_DATA);
+static_assert(win32_error::operation_aborted == ERROR_OPERATION_ABORTED);
+
 namespace {
 
 // Before Windows 8 the console takes the buffer of each call from a 64 KiB heap that it shares,
 // and fails calls much larger than 8 KiB with ERROR_NOT_ENOUGH_MEMORY.
 constexpr std::size_t console_transfer_limit = std::size_t{8} << 10;
+constexpr std::size_t console_units = console_transfer_limit / sizeof(char16_t);
 // ReadFile and WriteFile count in DWORDs.
 constexpr std::size_t largest_transfer = std::size_t{1} << 30;
+// What a pipe that does not say its buffer's size is taken to hold.
+constexpr std::size_t assumed_pipe_buffer = std::size_t{4} << 10;
 
-bool is_console(HANDLE handle) {
-  DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) != 0;
+DWORD dword_size(std::size_t size, std::size_t most) {
+  return static_cast<DWORD>(std::min(size, most));
+}
+
+StreamHandle stream_handle(HANDLE handle) {
+  DWORD console_mode = 0;
+  if (GetConsoleMode(handle, &console_mode) != 0) return {handle, HandleKind::console};
+  DWORD outgoing = 0;
+  DWORD incoming = 0;
+  if (GetNamedPipeInfo(handle, nullptr, &outgoing, &incoming, nullptr) != 0) {
+    // Either way round, the smaller buffer bounds what one write can count on.
+    const std::size_t smaller =
+        std::min(outgoing == 0 ? incoming : outgoing, incoming == 0 ? outgoing : incoming);
+    return {handle, HandleKind::pipe, smaller == 0 ? assumed_pipe_buffer : smaller};
+  }
+  if (GetFileType(handle) != FILE_TYPE_DISK) return {handle, HandleKind::other};
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool is_directory = GetFileInformationByHandle(handle, &information) != 0 &&
+                            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return {handle, is_directory ? HandleKind::directory : HandleKind::disk_file};
 }
 
 StreamHandle handle_of(StandardStream stream) {
@@ -34,89 +73,138 @@ StreamHandle handle_of(StandardStream stream) {
     case StandardStream::error:
       break;
   }
-  const HANDLE handle = GetStdHandle(which);
-  return {handle, is_console(handle)};
+  return stream_handle(GetStdHandle(which));
 }
 
-// The errno-style code for a failure that reading or writing meets, so that the program gives
-// the same reasons on every system.
-int errno_for(DWORD error) {
-  switch (error) {
-    // The reader has gone: the pipe is closed, being closed, or has nobody at its other end.
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-    case ERROR_PIPE_NOT_CONNECTED:
-      return EPIPE;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_LOCK_VIOLATION:
-      return EACCES;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_FILE_TOO_LARGE:
-      return EFBIG;
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    default:
-      return EIO;
+// What a read or a write came to, once the stream was waited for: how many bytes or units moved.
+struct Transferred {
+  TransferVerdict verdict;
+  std::size_t count = 0;
+};
+
+// Makes the read or write `call` (BOOL call(DWORD* count)) until `judge` takes its outcome for
+// more than "not yet", pausing between tries.
+template <typename Call>
+Transferred transfer(TransferVerdict (*judge)(HandleKind, const Win32Transfer&), HandleKind kind,
+                     Call call) {
+  GrowingPause pause;
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    DWORD count = 0;
+    const BOOL succeeded = call(&count);
+    const TransferVerdict verdict = judge(kind, {succeeded != 0, count, GetLastError()});
+    if (verdict.step != TransferVerdict::Step::wait) return {verdict, count};
+    Sleep(pause.next_milliseconds());
   }
+}
+
+ReadResult read_result(const Transferred& read) {
+  switch (read.verdict.step) {
+    case TransferVerdict::Step::take:
+      return {read.count, 0};
+    case TransferVerdict::Step::fail:
+      return {0, read.verdict.error};
+    case TransferVerdict::Step::end:
+    case TransferVerdict::Step::wait:
+      break;
+  }
+  return {};
+}
+
+// The console's input, read in UTF-16 and handed on as UTF-8. The dialogue's reads and the wait
+// before a window of the program's own closes share it, so that the wait knows where the last
+// read left the typed line.
+class ConsoleInput {
+ public:
+  explicit ConsoleInput(HANDLE handle) : handle_(handle) {}
+
+  ReadResult read(std::span<char> buffer) {
+    if (decoded_.empty()) {
+      std::array<char16_t, console_units> units{};
+      const Transferred units_read = read_units(units);
+      if (units_read.verdict.step != TransferVerdict::Step::take) return read_result(units_read);
+      decoded_ =
+          std::span(decoded_bytes_)
+              .first(decoder_.convert(std::span(units).first(units_read.count), decoded_bytes_));
+      // Only a held-back half of a surrogate pair: the rest of it is read next.
+      if (decoded_.empty()) return read(buffer);
+    }
+    const std::size_t handed = std::min(buffer.size(), decoded_.size());
+    std::memcpy(buffer.data(), decoded_.data(), handed);
+    decoded_ = decoded_.subspan(handed);
+    return {handed, 0};
+  }
+
+  // Reads on, dropping what is read, to the end of a line that the last read did not reach: a
+  // line longer than one read leaves its rest, line end and all, in the console.
+  void finish_line() {
+    std::array<char16_t, console_units> units{};
+    while (line_open_ && read_units(units).verdict.step == TransferVerdict::Step::take) {
+    }
+  }
+
+  // Returns once a line end is read, or the console has nothing more to give.
+  void wait_for_line_end() {
+    std::array<char16_t, 256> units{};
+    do {
+      if (read_units(units).verdict.step != TransferVerdict::Step::take) return;
+    } while (line_open_);
+  }
+
+ private:
+  // One read of the console. A line longer than `units` comes in several reads; one that Ctrl-C
+  // cut short is waited out, while the console's handler ends the program.
+  Transferred read_units(std::span<char16_t> units) {
+    const Transferred units_read = transfer(judge_read, HandleKind::console, [&](DWORD* count) {
+      return ReadConsoleW(handle_, units.data(), dword_size(units.size(), console_units), count,
+                          nullptr);
+    });
+    if (units_read.verdict.step == TransferVerdict::Step::take) {
+      line_open_ = units[units_read.count - 1] != u'\n';
+    }
+    return units_read;
+  }
+
+  HANDLE handle_;
+  bool line_open_ = false;
+  Utf16ToUtf8 decoder_;
+  std::array<char, Utf16ToUtf8::most_bytes(console_units)> decoded_bytes_{};
+  std::span<char> decoded_;  // decoded and not yet handed on
+};
+
+ConsoleInput& console_input() {
+  static ConsoleInput console(GetStdHandle(STD_INPUT_HANDLE));
+  return console;
 }
 
 // The console window that a double-clicked program has to itself.
 class ConsoleWindow final : public OwnConsole {
  public:
-  explicit ConsoleWindow(HANDLE input) : input_(input) {}
-
-  void discard_typed_ahead() override { (void)FlushConsoleInputBuffer(input_); }
-
-  void wait_for_enter() override {
-    // The console hands over a line once Enter ends it, a long one in several reads. A failed
-    // read means that the console is gone.
-    std::array<char, 256> typed{};
-    DWORD count = 0;
-    while (ReadConsoleA(input_, typed.data(), static_cast<DWORD>(typed.size()), &count, nullptr) !=
-               0 &&
-           count != 0) {
-      if (std::memchr(typed.data(), '\n', count) != nullptr) return;
-    }
+  void discard_typed_ahead() override {
+    console_input().finish_line();
+    (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
   }
 
- private:
-  HANDLE input_;
+  void wait_for_enter() override { console_input().wait_for_line_end(); }
 };
 
 }  // namespace
 
-SystemInput::SystemInput()
-    : stream_(handle_of(StandardStream::input)),
-      is_file_(GetFileType(stream_.handle) == FILE_TYPE_DISK) {}
+SystemInput::SystemInput() : stream_(handle_of(StandardStream::input)) {}
 
 ReadResult SystemInput::read(std::span<char> buffer) {
-  DWORD count = 0;
-  // The console itself, rather than ReadFile, which turns a Ctrl-Z at the start of a line into
-  // the end of the input and hides the line end typed after it.
-  const BOOL done =
-      stream_.is_console
-          ? ReadConsoleA(stream_.handle, buffer.data(),
-                         static_cast<DWORD>(std::min(buffer.size(), console_transfer_limit)),
-                         &count, nullptr)
-          : ReadFile(stream_.handle, buffer.data(),
-                     static_cast<DWORD>(std::min(buffer.size(), largest_transfer)), &count,
-                     nullptr);
-  if (done != 0) return {count, 0};
-  const DWORD error = GetLastError();
-  // A pipe whose writer has gone has simply come to its end.
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {};
-  return {0, errno_for(error)};
+  // The console itself, rather than ReadFile, which reads in the console's code page, turns a
+  // Ctrl-Z at the start of a line into the end of the input and hides the line end after it.
+  if (stream_.kind == HandleKind::console) return console_input().read(buffer);
+  return read_result(transfer(judge_read, stream_.kind, [&](DWORD* count) {
+    return ReadFile(stream_.handle, buffer.data(), dword_size(buffer.size(), largest_transfer),
+                    count, nullptr);
+  }));
 }
 
 void SystemInput::give_back(std::size_t unused_bytes) {
   // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
-  if (!is_file_ || unused_bytes == 0) return;
+  if (stream_.kind != HandleKind::disk_file || unused_bytes == 0) return;
   LARGE_INTEGER distance{};
   distance.QuadPart = -static_cast<LONGLONG>(unused_bytes);
   (void)SetFilePointerEx(stream_.handle, distance, nullptr, FILE_CURRENT);
@@ -127,32 +215,72 @@ SystemOutput::SystemOutput(StandardStream stream, ClosedPipe closed_pipe)
 
 int SystemOutput::write(std::span<const char> bytes) {
   // Without signals, a closed pipe fails the write whatever closed_pipe_ asks.
-  const std::size_t most = stream_.is_console ? console_transfer_limit : largest_transfer;
-  while (!bytes.empty()) {
-    DWORD count = 0;
-    if (WriteFile(stream_.handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), most)),
-                  &count, nullptr) == 0) {
-      return errno_for(GetLastError());
+  if (stream_.kind == HandleKind::console) {
+    std::array<char16_t, console_units> units{};
+    for (std::string_view rest(bytes.data(), bytes.size()); !rest.empty();) {
+      std::span<const char16_t> converted =
+          std::span(units).first(console_text_.convert(rest, units));
+      while (!converted.empty()) {
+        const Transferred written = transfer(judge_write, HandleKind::console, [&](DWORD* count) {
+          return WriteConsoleW(stream_.handle, converted.data(),
+                               dword_size(converted.size(), console_units), count, nullptr);
+        });
+        if (written.verdict.step == TransferVerdict::Step::fail) return written.verdict.error;
+        converted = converted.subspan(written.count);
+      }
     }
-    if (count == 0) return EIO;  // a sink that takes nothing would otherwise be retried for ever
-    bytes = bytes.subspan(count);
+    return 0;
+  }
+  while (!bytes.empty()) {
+    const Transferred written = transfer(judge_write, stream_.kind, [&](DWORD* count) {
+      const std::size_t most = pipe_took_nothing_ ? stream_.pipe_buffer_size : largest_transfer;
+      const BOOL done =
+          WriteFile(stream_.handle, bytes.data(), dword_size(bytes.size(), most), count, nullptr);
+      if (done != 0 && *count == 0) pipe_took_nothing_ = true;
+      return done;
+    });
+    if (written.verdict.step == TransferVerdict::Step::fail) return written.verdict.error;
+    bytes = bytes.subspan(written.count);
   }
   return 0;
 }
 
 Surroundings detect_surroundings() {
   const StreamHandle input = handle_of(StandardStream::input);
-  const bool on_console = input.is_console && handle_of(StandardStream::output).is_console;
+  const bool on_console = input.kind == HandleKind::console &&
+                          handle_of(StandardStream::output).kind == HandleKind::console;
   // Started from a shell, the console holds the shell too; started by a double-click (or
   // `start`), the program is alone in it, and the console closes when the program ends.
   std::array<DWORD, 2> processes{};
   const bool alone = on_console && GetConsoleProcessList(processes.data(), processes.size()) == 1;
-  static ConsoleWindow window(input.handle);
+  static ConsoleWindow window;
   return {.line_end = "\r\n",
           .ctrl_z_ends_input = true,
           .terminal = {.echoes_input = on_console,
-                       .shows_messages = on_console && handle_of(StandardStream::error).is_console,
+                       .shows_messages = on_console && handle_of(StandardStream::error).kind ==
+                                                           HandleKind::console,
                        .closes_at_exit = alone ? &window : nullptr}};
+}
+
+std::string_view system_reason(int error) {
+  if (error < windows_error_base) return std::strerror(error);
+  constexpr std::size_t most_units = 512;
+  std::array<wchar_t, most_units> text{};
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, static_cast<DWORD>(code_to_show(error)), 0,
+                                      text.data(), static_cast<DWORD>(text.size()), nullptr);
+  if (length == 0) return "errore di sistema";
+  std::array<char16_t, most_units> units{};
+  std::copy_n(text.begin(), length, units.begin());
+  // Like strerror's, the text stays valid until the next call.
+  static std::array<char, Utf16ToUtf8::most_bytes(most_units)> reason;
+  std::string_view converted(reason.data(),
+                             Utf16ToUtf8().convert(std::span(units).first(length), reason));
+  while (!converted.empty() &&
+         (converted.back() == '\n' || converted.back() == '\r' || converted.back() == ' ')) {
+    converted.remove_suffix(1);
+  }
+  return converted;
 }
 
 }  // namespace cifre

@@ -20,7 +20,7 @@ bool is_low_surrogate(char16_t unit) { return unit >= low_surrogates && unit < p
 // rules out overlong forms, surrogates and code points past U+10FFFF. Length 0 for a byte that
 // cannot lead.
 struct LeadByte {
-  std::size_t length;
+  std::size_t length = 0;
   std::uint8_t second_lowest = 0x80;
   std::uint8_t second_highest = 0xbf;
 };
@@ -60,7 +60,9 @@ Utf8Sequence first_utf8_sequence(std::string_view bytes) {
 }
 
 std::size_t encode_utf8(char32_t code_point, char* out) {
-  const auto byte = [](char32_t bits) { return static_cast<char>(static_cast<std::uint8_t>(bits)); };
+  const auto byte = [](char32_t bits) {
+    return static_cast<char>(static_cast<std::uint8_t>(bits));
+  };
   if (code_point < 0x80) {
     out[0] = byte(code_point);
     return 1;

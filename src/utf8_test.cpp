@@ -28,7 +28,7 @@ TEST(Utf8, TellsCharactersFromInvalidAndCutShortBytes) {
       {"\x80", Kind::invalid, 0, 1},      // a continuation byte alone
       {"\xc0\xaf", Kind::invalid, 0, 1},  // an overlong '/'
       {"\xe0\x80\xaf", Kind::invalid, 0, 1},
-      {"\xed\xa0\x80", Kind::invalid, 0, 1},  // a surrogate
+      {"\xed\xa0\x80", Kind::invalid, 0, 1},      // a surrogate
       {"\xf4\x90\x80\x80", Kind::invalid, 0, 1},  // past U+10FFFF
       {"\xe2\x28\xa1", Kind::invalid, 0, 1},
       {"\xff", Kind::invalid, 0, 1},
@@ -61,10 +61,11 @@ TEST(Utf16ToUtf8, ConvertsAcrossTheEdgesOfReads) {
   EXPECT_EQ(from_utf16({u"\u00e8 4 -1\r\n"}), "\xc3\xa8 4 -1\r\n");
   EXPECT_EQ(from_utf16({u"\u20ac", u"\U0001f600"}), "\xe2\x82\xac\xf0\x9f\x98\x80");
   const std::u16string pair = u"\U0001f600";
-  EXPECT_EQ(from_utf16({u"x" + pair.substr(0, 1), pair.substr(1) + u"y"}),
-            "x\xf0\x9f\x98\x80y");
+  EXPECT_EQ(from_utf16({u"x" + pair.substr(0, 1), pair.substr(1) + u"y"}), "x\xf0\x9f\x98\x80y");
   // Halves without their partners.
-  EXPECT_EQ(from_utf16({pair.substr(0, 1), u"a"}), "\xef\xbf\xbd" "a");
+  EXPECT_EQ(from_utf16({pair.substr(0, 1), u"a"}),
+            "\xef\xbf\xbd"
+            "a");
   EXPECT_EQ(from_utf16({pair.substr(1), pair.substr(0, 1) + pair.substr(0, 1), pair.substr(1)}),
             "\xef\xbf\xbd\xef\xbf\xbd\xf0\x9f\x98\x80");
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The built program as a user meets it: real pipes, files and process status.
 
-Usage: program_test.py [--windows] [--sanitized] [--interrupter LIBRARY] [--case NAME] -- COMMAND...
+Usage: program_test.py [--windows] [--sanitized] [--interrupter LIBRARY] [--launcher PROGRAM]
+                       [--case NAME] -- COMMAND...
        program_test.py [--windows] [--sanitized] --list
 
 COMMAND runs the program, with whatever runs it (Wine, for the Windows build). With --windows,
 line ends are CR LF and the cases that need POSIX staging are skipped; with --sanitized, so are
 the cases that limit or measure the program's memory. --list names the cases that would run,
 one a line (as Class.test_name), and --case runs one of them. --interrupter names the library
-that the tests preload into the program to interrupt it with signals.
+that the tests preload into the program to interrupt it with signals; --launcher the Windows
+program that hands it the streams that only Windows has.
 """
 
 import argparse
@@ -32,6 +34,7 @@ parser = argparse.ArgumentParser(usage=__doc__)
 parser.add_argument("--windows", action="store_true")
 parser.add_argument("--sanitized", action="store_true")
 parser.add_argument("--interrupter")
+parser.add_argument("--launcher")
 parser.add_argument("--list", action="store_true")
 parser.add_argument("--case")
 parser.add_argument("command", nargs="*")
@@ -222,7 +225,7 @@ class AtATerminal(unittest.TestCase):
     """The program on a pseudo-terminal, as a person at a terminal meets it. Under Wine it gets
     a console of its own, drawn on the terminal with escape sequences."""
 
-    def start(self, stdin=None, stdout=None, stderr=None, program=PROGRAM):
+    def start(self, stdin=None, stdout=None, stderr=None, program=PROGRAM, env=None):
         """Starts `program` on a new terminal, each standard stream on it unless given."""
         self.screen_fd, terminal = os.openpty()
         # A console drawn by Wine needs the terminal's size.
@@ -235,7 +238,7 @@ class AtATerminal(unittest.TestCase):
         self.process = subprocess.Popen(program, stdin=terminal if stdin is None else stdin,
                                         stdout=terminal if stdout is None else stdout,
                                         stderr=terminal if stderr is None else stderr,
-                                        start_new_session=True)
+                                        env=env, start_new_session=True)
         os.close(terminal)
         self.addCleanup(os.close, self.screen_fd)
         self.addCleanup(self.process.kill)
@@ -340,15 +343,15 @@ class AtATerminal(unittest.TestCase):
         while termios.tcgetattr(self.screen_fd)[3] & termios.ICANON and time.monotonic() < deadline:
             time.sleep(0.1)
 
-    def assert_waits_for_enter(self):
+    def assert_waits_for_enter(self, status=0):
         """Whatever came before, the console stays open until Enter: it still echoes what is
-        typed after the close prompt, and the program ends once Enter follows."""
+        typed after the close prompt, and the program ends once Enter follows, with `status`."""
         self.wait_for(CLOSE)
         self.type(b"x")
         self.wait_for(CLOSE + b"x")
         self.assertIsNone(self.process.poll(), "the console closed before Enter")
         self.type(b"\r")
-        self.assertEqual(self.finish(), 0)
+        self.assertEqual(self.finish(), status)
 
     @windows_only
     def test_a_console_of_its_own_stays_open_until_enter(self):
@@ -384,9 +387,30 @@ class AtATerminal(unittest.TestCase):
         self.assert_waits_for_enter()
 
     @windows_only
+    def test_a_long_line_that_ends_the_entries_leaves_nothing_to_end_the_wait(self):
+        """The -1 comes in the first console read of a line longer than one: the rest of the
+        line, and its Enter, are still in the console when the number has been written."""
+        self.start_console()
+        self.type(b"5 -1 " + b"9 " * 5000 + b"\r")
+        self.wait_for(b"3.5\n" + CLOSE)
+        self.assert_waits_for_enter()
+
+    @windows_only
+    def test_an_accented_word_is_quoted_as_typed(self):
+        """The console is read and written in UTF-16, whatever its code page; Wine draws it on a
+        UTF-8 terminal."""
+        self.start_console(env=dict(os.environ, LC_ALL="C.UTF-8"))
+        self.type("è € 4 -1\r".encode())
+        self.wait_for(CLOSE)
+        for word in ("è", "€"):
+            self.assertIn(f'\nValore non valido: "{word}" (serve un numero intero)\n'.encode(),
+                          self.shown())
+        self.assert_waits_for_enter(status=1)
+
+    @windows_only
     def test_console_reads_and_writes_stay_within_8_kib(self):
         """Windows 7's console fails larger transfers. Wine's relay trace lists every call that
-        the program makes, with its size."""
+        the program makes, with its size in UTF-16 units of two bytes."""
         entries = 6000  # a long line in, and about 150 KB of prompts and digits out
         with tempfile.NamedTemporaryFile() as trace:
             # The command that runs the program quiets Wine's debugging channels: open relay.
@@ -399,14 +423,62 @@ class AtATerminal(unittest.TestCase):
             trace.seek(0)
             # The program's own calls return into its image, which starts at 0x140000000; the
             # others are those of Wine's helper processes.
-            calls = re.findall(rb"Call KERNEL32\.(ReadConsoleA|WriteFile)\([0-9a-f]+,[0-9a-f]+,"
-                               rb"([0-9a-f]+),[^)]*\) ret=14[0-9a-f]{7}\b", trace.read())
-        sizes = {"ReadConsoleA": [], "WriteFile": []}
+            calls = re.findall(rb"Call KERNEL32\.(ReadConsoleW|WriteConsoleW)\([0-9a-f]+,"
+                               rb"[0-9a-f]+,([0-9a-f]+),[^)]*\) ret=14[0-9a-f]{7}\b", trace.read())
+        units = {"ReadConsoleW": [], "WriteConsoleW": []}
         for function, size in calls:
-            sizes[function.decode()].append(int(size, 16))
-        self.assertTrue(sizes["ReadConsoleA"] and sizes["WriteFile"], sizes)
-        self.assertLessEqual(max(sizes["ReadConsoleA"] + sizes["WriteFile"]), 8 << 10, sizes)
-        self.assertGreater(sum(sizes["WriteFile"]), 100_000)
+            units[function.decode()].append(int(size, 16))
+        self.assertTrue(units["ReadConsoleW"] and units["WriteConsoleW"], units)
+        self.assertLessEqual(max(units["ReadConsoleW"] + units["WriteConsoleW"]) * 2, 8 << 10,
+                             units)
+        self.assertGreater(sum(units["WriteConsoleW"]), 100_000)
+
+
+@windows_only
+class WindowsStreams(unittest.TestCase):
+    """The kinds of stream that Windows programs may hand over, from a launcher of the tests'
+    own that makes each, gives it to the program and feeds or drains it."""
+
+    def launch(self, kind, stdin_bytes=b""):
+        runner, program = PROGRAM[:-1], PROGRAM[-1]
+        windows_path = "Z:" + os.path.abspath(program).replace("/", "\\")
+        return subprocess.run(runner + [ARGUMENTS.launcher, kind, windows_path],
+                              input=stdin_bytes, capture_output=True, timeout=HANG_GUARD_SECONDS)
+
+    def check(self, result, stdout, stderr=b"", status=0):
+        self.assertEqual(result.stderr, stderr)
+        self.assertEqual(result.stdout, stdout)
+        self.assertEqual(result.returncode, status)
+
+    def test_a_non_blocking_input_pipe_is_waited_for(self):
+        """Fed in pieces, one of them an empty write, after the program has begun to read."""
+        self.check(self.launch("non-blocking-input"), FIRST + NEXT * 2 + line(b"3.56"))
+
+    def test_a_non_blocking_output_pipe_is_waited_for(self):
+        """Its 4 KiB fill at once, and the launcher drains them only later."""
+        entries = 20_000
+        self.check(self.launch("non-blocking-output", b"1 " * entries + b"-1"),
+                   FIRST + NEXT * entries + line(b"3." + b"1" * entries))
+
+    def test_a_message_pipe_with_a_large_and_an_empty_message(self):
+        """One message larger than a read, then an empty one, which does not end the input."""
+        large = 150_000
+        self.check(self.launch("message-pipe"),
+                   FIRST + NEXT * (large + 1) + line(b"3." + b"1" * large + b"7"))
+
+    def test_a_named_pipe_whose_server_disconnects_has_ended(self):
+        self.check(self.launch("disconnecting-server"), FIRST + NEXT * 2 + line(b"3.56"))
+
+    def test_a_directory_as_input(self):
+        self.check(self.launch("directory"), FIRST + line(b"3."),
+                   failure("lettura", errno.EISDIR), 1)
+
+    def test_a_failure_outside_the_table_gives_windows_words_and_code(self):
+        """A pipe's server end that no client opened: ERROR_PIPE_LISTENING, 536."""
+        result = self.launch("listening-pipe")
+        self.assertEqual(result.stdout, FIRST + line(b"3."))
+        self.assertRegex(result.stderr, rb"^cifre: errore di lettura: \S.* \(codice 536\)\r\n$")
+        self.assertEqual(result.returncode, 1)
 
 
 @posix_only

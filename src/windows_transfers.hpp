@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace cifre {
+
+// What the outcome of a read or a write on a Windows standard stream means, which depends on the
+// kind of handle as much as on the outcome. It is kept apart from the calls themselves, in
+// portable code, so that every outcome can be tried on any system.
+
+// The Win32 error codes that the program tells apart, as <winerror.h> defines them.
+namespace win32_error {
+inline constexpr std::uint32_t invalid_function = 1;
+inline constexpr std::uint32_t access_denied = 5;
+inline constexpr std::uint32_t invalid_handle = 6;
+inline constexpr std::uint32_t not_enough_memory = 8;
+inline constexpr std::uint32_t write_protect = 19;
+inline constexpr std::uint32_t lock_violation = 33;
+inline constexpr std::uint32_t handle_eof = 38;
+inline constexpr std::uint32_t handle_disk_full = 39;
+inline constexpr std::uint32_t invalid_parameter = 87;
+inline constexpr std::uint32_t broken_pipe = 109;
+inline constexpr std::uint32_t disk_full = 112;
+inline constexpr std::uint32_t file_too_large = 223;
+inline constexpr std::uint32_t no_data = 232;
+inline constexpr std::uint32_t pipe_not_connected = 233;
+inline constexpr std::uint32_t more_data = 234;
+inline constexpr std::uint32_t operation_aborted = 995;
+}  // namespace win32_error
+
+enum class HandleKind {
+  console,
+  // What GetNamedPipeInfo accepts: anonymous and named pipes, in byte or message mode, blocking
+  // or not. Sockets, which GetFileType also calls pipes, are `other`.
+  pipe,
+  disk_file,
+  directory,
+  other,  // the NUL device, a socket, a serial port...
+};
+
+// What one ReadFile, ReadConsoleW or WriteFile call gave back.
+struct Win32Transfer {
+  bool succeeded = true;
+  std::uint32_t count = 0;  // bytes, or UTF-16 units for the console
+  std::uint32_t error = 0;  // GetLastError() after the call, cleared before it
+};
+
+struct TransferVerdict {
+  enum class Step {
+    take,  // `count` bytes or units were moved
+    end,   // the input has ended
+    wait,  // nothing could move yet: pause, then try again
+    fail,  // `error` says why
+  };
+  Step step{};
+  int error = 0;  // errno-style, for fail
+};
+
+// A read of standard input. On a pipe only its writer going away ends the input: a message
+// larger than the read is read in parts, and an empty message, an empty write or a
+// non-blocking pipe with nothing in it yet are waited out. At the console an empty read ends the
+// input, but not one that Ctrl-C cut short: the console's handler is ending the program.
+TransferVerdict judge_read(HandleKind kind, const Win32Transfer& transfer);
+
+// A write to standard output or error. A pipe that takes nothing is a non-blocking one that is
+// full: it is waited out. Anything else that takes nothing would take nothing for ever.
+TransferVerdict judge_write(HandleKind kind, const Win32Transfer& transfer);
+
+// The errno-style code for a Win32 failure: the program's own where its table of reasons has
+// one, else the Windows code itself, to be reported with the system's text.
+int errno_for(std::uint32_t error);
+
+// The pauses before trying a stream again: short at first, so that what comes soon is taken at
+// once, then longer, so that a long wait costs no processor time.
+class GrowingPause {
+ public:
+  std::uint32_t next_milliseconds() {
+    const std::uint32_t pause = pause_;
+    pause_ = pause_ * 2 > longest ? longest : pause_ * 2;
+    return pause;
+  }
+
+ private:
+  static constexpr std::uint32_t longest = 50;
+  std::uint32_t pause_ = 1;
+};
+
+}  // namespace cifre

@@ -1,0 +1,185 @@
+// Starts a Windows program with a standard stream of a kind that shells rarely hand over, feeds
+// or drains it, and ends with the program's exit status. What the program writes elsewhere goes
+// straight to the launcher's own standard output and error.
+//
+// Usage: cifre_launcher KIND PROGRAM
+//   non-blocking-input   input from a pipe in PIPE_NOWAIT mode, fed in pieces a moment later,
+//                        with an empty write among them
+//   non-blocking-output  output into a PIPE_NOWAIT pipe of 4 KiB that is drained late
+//   message-pipe         input from a message-mode pipe: a message larger than a read, an
+//                        empty message, and a last one
+//   disconnecting-server input from a named pipe whose server disconnects once it was read
+//   directory            a directory as input
+//   listening-pipe       input from a named pipe's server end that no client ever opened
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  (void)std::fprintf(stderr, "cifre_launcher: %s failed with error %lu\n", what, GetLastError());
+  std::exit(100);
+}
+
+void check(BOOL succeeded, const char* what) {
+  if (succeeded == 0) fail(what);
+}
+
+SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
+HANDLE inheritable(HANDLE handle) {
+  HANDLE copy = nullptr;
+  check(DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                        DUPLICATE_SAME_ACCESS),
+        "DuplicateHandle");
+  return copy;
+}
+
+// A pipe whose one end the program gets, the other staying with the launcher alone.
+struct Pipe {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+};
+
+Pipe anonymous_pipe(DWORD size, bool program_reads) {
+  Pipe pipe;
+  check(CreatePipe(&pipe.read, &pipe.write, &inherited, size), "CreatePipe");
+  check(SetHandleInformation(program_reads ? pipe.write : pipe.read, HANDLE_FLAG_INHERIT, 0),
+        "SetHandleInformation");
+  return pipe;
+}
+
+void set_pipe_mode(HANDLE pipe, DWORD mode) {
+  check(SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr), "SetNamedPipeHandleState");
+}
+
+std::string pipe_name() {
+  return R"(\\.\pipe\cifre-launcher-)" + std::to_string(GetCurrentProcessId());
+}
+
+HANDLE named_pipe_server(DWORD access, DWORD mode) {
+  const HANDLE server =
+      CreateNamedPipeA(pipe_name().c_str(), access, mode, 1, 1 << 16, 1 << 16, 0, nullptr);
+  if (server == INVALID_HANDLE_VALUE) fail("CreateNamedPipe");
+  return server;
+}
+
+HANDLE reading_client() {
+  const HANDLE client = CreateFileA(pipe_name().c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
+                                    &inherited, OPEN_EXISTING, 0, nullptr);
+  if (client == INVALID_HANDLE_VALUE) fail("CreateFile on the pipe");
+  return client;
+}
+
+void write_all(HANDLE handle, std::string_view bytes) {
+  DWORD written = 0;
+  check(WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr),
+        "WriteFile");
+  if (written != bytes.size()) fail("a whole WriteFile");
+}
+
+HANDLE start(const char* program, HANDLE input, HANDLE output) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = output;
+  startup.hStdError = inheritable(GetStdHandle(STD_ERROR_HANDLE));
+  std::string command = std::string("\"") + program + "\"";
+  PROCESS_INFORMATION process{};
+  check(CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process),
+        "CreateProcess");
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int status_of(HANDLE process) {
+  WaitForSingleObject(process, INFINITE);
+  DWORD status = 0;
+  check(GetExitCodeProcess(process, &status), "GetExitCodeProcess");
+  return static_cast<int>(status);
+}
+
+HANDLE own_input() { return inheritable(GetStdHandle(STD_INPUT_HANDLE)); }
+HANDLE own_output() { return inheritable(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    (void)std::fprintf(stderr, "usage: cifre_launcher KIND PROGRAM\n");
+    return 2;
+  }
+  const std::string_view kind = argv[1];
+  const char* program = argv[2];
+
+  if (kind == "non-blocking-input") {
+    const Pipe pipe = anonymous_pipe(0, true);
+    set_pipe_mode(pipe.read, PIPE_READMODE_BYTE | PIPE_NOWAIT);
+    const HANDLE process = start(program, pipe.read, own_output());
+    CloseHandle(pipe.read);
+    for (const std::string_view piece : {"5 ", "", "6 ", "-1\r\n"}) {
+      Sleep(200);
+      write_all(pipe.write, piece);
+    }
+    CloseHandle(pipe.write);
+    return status_of(process);
+  }
+  if (kind == "non-blocking-output") {
+    const Pipe pipe = anonymous_pipe(4096, false);
+    set_pipe_mode(pipe.write, PIPE_READMODE_BYTE | PIPE_NOWAIT);
+    const HANDLE process = start(program, own_input(), pipe.write);
+    CloseHandle(pipe.write);
+    Sleep(500);
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    char drained[1024];
+    DWORD count = 0;
+    while (ReadFile(pipe.read, drained, sizeof drained, &count, nullptr) != 0) {
+      write_all(output, {drained, count});
+    }
+    return status_of(process);
+  }
+  if (kind == "message-pipe" || kind == "disconnecting-server") {
+    const bool messages = kind == "message-pipe";
+    const HANDLE server =
+        named_pipe_server(PIPE_ACCESS_OUTBOUND,
+                          messages ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE : PIPE_TYPE_BYTE);
+    const HANDLE client = reading_client();
+    if (messages) set_pipe_mode(client, PIPE_READMODE_MESSAGE);
+    const HANDLE process = start(program, client, own_output());
+    CloseHandle(client);
+    if (messages) {
+      std::string large;
+      for (int i = 0; i < 150'000; ++i) large += "1 ";
+      write_all(server, large);
+      write_all(server, "");
+      write_all(server, "7 -1\r\n");
+      CloseHandle(server);
+    } else {
+      write_all(server, "5 6 ");
+      check(FlushFileBuffers(server), "FlushFileBuffers");  // until the program has read it
+      check(DisconnectNamedPipe(server), "DisconnectNamedPipe");
+    }
+    return status_of(process);
+  }
+  if (kind == "directory") {
+    const HANDLE directory =
+        CreateFileA(".", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    &inherited, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE) fail("CreateFile on a directory");
+    return status_of(start(program, directory, own_output()));
+  }
+  if (kind == "listening-pipe") {
+    const HANDLE server = named_pipe_server(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
+    return status_of(start(program, inheritable(server), own_output()));
+  }
+  (void)std::fprintf(stderr, "cifre_launcher: unknown kind %s\n", argv[1]);
+  return 2;
+}
