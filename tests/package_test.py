@@ -6,8 +6,9 @@ Usage: package_test.py --cpack CPACK --build-dir DIR -- [COMMAND...]
 COMMAND runs the unpacked program (Wine, for the Windows zip). In each package the program must
 be stripped. The Linux tarball and Debian package hold the compressed manual page, the README,
 and the licence as Debian's copyright file with the Debian changelog; the Debian package has the
-fields that Debian asks for. The Windows zip holds the Italian LEGGIMI.txt and LICENSE.txt, with
-CR LF line ends, and nothing that points to a manual page.
+fields that Debian asks for. The Windows zip holds cifre.exe at its top, beside the Italian
+LEGGIMI.txt, in UTF-8 with a byte-order mark, and LICENSE.txt, both with CR LF line ends, and
+nothing that points to a manual page.
 """
 
 import argparse
@@ -115,7 +116,13 @@ def check_zip(archive, work, runner):
     unpacked = os.path.join(work, "zip")
     with zipfile.ZipFile(archive) as package:
         package.extractall(unpacked)
-    program = find_one(unpacked, "*/bin/cifre.exe")
+    program = find_one(unpacked, "*/cifre.exe")
+    with open(find_one(unpacked, "*/LEGGIMI.txt"), "rb") as text:
+        readme = text.read()
+    # Notepad takes the mark for UTF-8 on every Windows since 7; the accents are letters.
+    if not readme.startswith(b"\xef\xbb\xbf") or "è".encode() not in readme:
+        sys.exit("LEGGIMI.txt is not UTF-8 with a byte-order mark, with its accented letters")
+    readme.decode("utf-8")
     for name in ("LEGGIMI.txt", "LICENSE.txt"):
         with open(find_one(unpacked, f"*/{name}"), "rb") as text:
             lines = text.read().split(b"\n")
