@@ -236,7 +236,7 @@ int SystemOutput::write(std::span<const char> bytes) {
       const std::size_t most = pipe_took_nothing_ ? stream_.pipe_buffer_size : largest_transfer;
       const BOOL done =
           WriteFile(stream_.handle, bytes.data(), dword_size(bytes.size(), most), count, nullptr);
-      if (done != 0 && *count == 0) pipe_took_nothing_ = true;
+      if (done != 0 && *count == 0 && stream_.kind == HandleKind::pipe) pipe_took_nothing_ = true;
       return done;
     });
     if (written.verdict.step == TransferVerdict::Step::fail) return written.verdict.error;

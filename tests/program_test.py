@@ -132,12 +132,17 @@ class ExactBytes(unittest.TestCase):
 
 class HostileInput(unittest.TestCase):
     def test_bytes_that_would_drive_a_terminal_are_escaped(self):
-        result = run(b"\x1b]0;title\x07\x1b[2J \x00\x08\x7f \xc3\xa8\xff\xfe -1\n")
+        """UTF-8 is quoted as typed, but not the C1 controls (U+009B starts an escape sequence
+        on some terminals) nor a right-to-left override (U+202E), which would show the rest of
+        the line reversed."""
+        result = run(b"\x1b]0;title\x07\x1b[2J \x00\x08\x7f \xc3\xa8\xff\xfe "
+                     b"\xc2\x9b2J\xe2\x80\xaeabc -1\n")
         self.assertEqual(
             result.stderr,
             line(rb'Valore non valido: "\x1b]0;title\x07\x1b[2J" (serve un numero intero)')
             + line(rb'Valore non valido: "\x00\x08\x7f" (serve un numero intero)')
-            + line('Valore non valido: "è'.encode() + rb'\xff\xfe" (serve un numero intero)'),
+            + line('Valore non valido: "è'.encode() + rb'\xff\xfe" (serve un numero intero)')
+            + line(rb'Valore non valido: "\xc2\x9b2J\xe2\x80\xaeabc" (serve un numero intero)'),
         )
         self.assertEqual(result.returncode, 1)
 
