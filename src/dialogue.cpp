@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,23 +44,27 @@ class Dialogue {
            std::span<char> output_buffer, std::size_t store_block_size)
       : surroundings_(surroundings),
         output_(output, output_buffer, surroundings.line_end),
-        showing_input_(input, output_),
+        messages_(diagnostics, message_bytes_),
+        showing_input_(input, output_, messages_),
         ctrl_z_input_(showing_input_),
         reader_(surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_)
                                                : showing_input_,
                 input_buffer),
-        diagnostics_(diagnostics),
         entered_values_(store_block_size) {}
 
   int run() {
     collect_entries();
     reader_.give_back_unused();
     if (output_.error() == 0) output_.write_number(entered_values_, terminal().echoes_input);
+    // The caller ends the program for a reader that left, where SIGPIPE would have.
+    const bool reader_left_silently =
+        output_.error() == EPIPE && surroundings_.reader_leaving_ends_program;
+    if (output_.error() != 0 && !reader_left_silently) {
+      report(MessageLine() << "cifre: errore di scrittura: " << SystemError{output_.error()});
+    }
+    messages_.flush();
     if (output_.error() == 0 && terminal().closes_at_exit != nullptr) {
       hold_console_open(*terminal().closes_at_exit);
-    }
-    if (output_.error() != 0) {
-      report(MessageLine() << "cifre: errore di scrittura: " << SystemError{output_.error()});
     }
     return status_;
   }
@@ -124,15 +129,18 @@ class Dialogue {
   }
 
   void report(MessageLine& line) {
-    // Standard output goes first, so that a shared terminal shows both in the order written.
-    output_.show();
+    const bool in_order = surroundings_.streams_share_destination;
+    // Standard output goes first, so that a shared destination shows both in the order written.
+    if (in_order) output_.show();
     if (terminal().shows_messages) {
       // Not glued to a prompt: the line end goes to standard error, so that standard output's
       // bytes stay as they are.
-      if (output_.screen_line_open()) diagnostics_.write(surroundings_.line_end);
+      if (output_.screen_line_open()) messages_.write(surroundings_.line_end);
       output_.screen_line_ended();
     }
-    diagnostics_.write(line.finished(surroundings_.line_end));
+    const std::span<const char> finished = line.finished(surroundings_.line_end);
+    messages_.write({finished.data(), finished.size()});
+    if (in_order) messages_.flush();
     status_ = exit_failure;
   }
 
@@ -140,10 +148,12 @@ class Dialogue {
 
   Surroundings surroundings_;
   DialogueOutput output_;
+  // Room for several messages, so that a flood of refused words leaves in few writes.
+  std::array<char, std::size_t{4} << 10> message_bytes_{};
+  OutputBuffer messages_;
   ShowingInput showing_input_;
   CtrlZInput ctrl_z_input_;
   EntryReader reader_;
-  OutputSink& diagnostics_;
   EnteredValues entered_values_;
   int status_ = exit_success;
 };

@@ -31,7 +31,10 @@ struct DialogueSizes {
 //
 // Whenever the dialogue is about to wait for input, all it has written is out of `output` first,
 // so an interactive user always sees the prompt; input that is already at hand is read without
-// flushing before every entry. Once writing fails, no further entry is taken.
+// flushing before every entry. Messages are collected the same way, unless `surroundings` say
+// that both streams go to one place, where each message follows what came before it. Once
+// writing fails, no further entry is taken. The bytes read ahead and not used go back to
+// `input`.
 //
 // Line ends are written as `surroundings` say, where Ctrl-Z may also end the input. At a
 // terminal, the number and the messages start a line of their own whenever the screen line is

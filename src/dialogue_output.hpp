@@ -77,11 +77,12 @@ class DialogueOutput {
 };
 
 // Standard input as the dialogue reads it. Before each read, which may wait for the user, all
-// that the dialogue has written is shown; once that fails, the reading is called off, since
-// nobody would see the dialogue go on.
+// that the dialogue has written is shown, messages included; once standard output fails, the
+// reading is called off, since nobody would see the dialogue go on.
 class ShowingInput final : public InputSource {
  public:
-  ShowingInput(InputSource& input, DialogueOutput& output) : input_(input), output_(output) {}
+  ShowingInput(InputSource& input, DialogueOutput& output, OutputBuffer& messages)
+      : input_(input), output_(output), messages_(messages) {}
 
   ReadResult read(std::span<char> buffer) override;
 
@@ -90,6 +91,7 @@ class ShowingInput final : public InputSource {
  private:
   InputSource& input_;
   DialogueOutput& output_;
+  OutputBuffer& messages_;
 };
 
 }  // namespace cifre

@@ -453,14 +453,41 @@ TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
   }
 }
 
+// Where standard error goes elsewhere, messages are collected: input at hand costs one write for
+// all of them, typed input one before each wait, so that they are on screen while it waits.
+TEST(Dialogue, CollectsMessagesWhereTheyGoElsewhere) {
+  const std::string typed = "abc\nx 5\n-1\n";
+  const std::string shown = first + first + first + next() + "3.5\n";
+  const std::string messages = invalid("\"abc\"") + invalid("\"x\"");
+  struct Case {
+    const char* name;
+    bool a_line_at_a_time;
+    int writes;
+  };
+  Surroundings elsewhere;
+  elsewhere.streams_share_destination = false;
+  for (const Case& tried : {Case{"at hand", false, 1}, Case{"typed", true, 2}}) {
+    SCOPED_TRACE(tried.name);
+    RecordingOutput output;
+    RecordingOutput diagnostics;
+    ScriptedInput input = tried.a_line_at_a_time ? ScriptedInput::a_line_at_a_time(typed)
+                                                 : ScriptedInput(typed, std::size_t{1} << 20);
+    EXPECT_EQ(run_dialogue(input, output, diagnostics, elsewhere), 1);
+    EXPECT_EQ(output.text, shown);
+    EXPECT_EQ(diagnostics.text, messages);
+    EXPECT_EQ(diagnostics.writes, tried.writes);
+  }
+}
+
 TEST(Dialogue, GoesOnWhenItsMessagesCannotBeWritten) {
-  // Standard error is a pipe whose reader has gone: the messages are lost, the entries are not.
+  // Standard error is a pipe whose reader has gone: the messages are lost, the entries are not,
+  // and once a message has failed no other is tried.
   RecordingOutput output;
   RecordingOutput diagnostics(0, EPIPE);
   ScriptedInput input("5 abc 6 99999999999 -1\n", 1 << 20);
   EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
   EXPECT_EQ(output.text, first + next(4) + "3.56\n");
-  EXPECT_EQ(diagnostics.writes, 2);
+  EXPECT_EQ(diagnostics.writes, 1);
 }
 
 TEST(Dialogue, ReportsAFailureToWriteTheNumber) {

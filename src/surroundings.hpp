@@ -32,6 +32,13 @@ struct Surroundings {
   std::string_view line_end = "\n";
   // Windows programs take Ctrl-Z (0x1A) for the end of their input, wherever it comes from.
   bool ctrl_z_ends_input = false;
+  // Standard output and error go to the same file, pipe or terminal, where what each writes must
+  // come in the order written: standard output is sent before each message, which leaves at
+  // once. Elsewhere messages are collected like output, and sent before each wait for input.
+  bool streams_share_destination = true;
+  // Standard output's reader going away ends the program as SIGPIPE at its default does, which
+  // the caller brings about once the dialogue is over: the dialogue says nothing of it.
+  bool reader_leaving_ends_program = false;
   Terminal terminal;
 };
 

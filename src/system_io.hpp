@@ -49,27 +49,41 @@ class SystemInput final : public InputSource {
 #endif
 };
 
-// What a write into a pipe that nobody reads any more does on POSIX systems. On Windows, which
-// has no such signal, the write always fails.
+// What a write into a pipe that nobody reads any more is to do to the program.
 enum class ClosedPipe {
-  // SIGPIPE, at its default, ends the program silently, as usual for the data itself.
+  // End it silently, as SIGPIPE at its default does, but only once the input has been given
+  // back and the messages written.
   ends_program,
-  // Only the write fails: messages are not worth losing the data over.
+  // Fail the write, and so report it, as where the caller ignores SIGPIPE, and on Windows.
   fails_write,
 };
+
+// The settings for the whole process that the streams rely on, made once before anything is
+// read or written: SIGPIPE and SIGXFSZ are ignored, so that writes into a closed pipe or past a
+// file-size limit fail rather than end the program there and then. Returns what a closed pipe on
+// standard output is to do, which is what SIGPIPE did before.
+ClosedPipe prepare_process();
+
+// Ends the program as SIGPIPE at its default does.
+[[noreturn]] void end_as_closed_pipe();
 
 // Standard output or error. Writes wait for the output even where another program left it
 // non-blocking, and a write past a file-size limit fails rather than ending the program. A
 // Windows console is written in UTF-16, converted from UTF-8, at most 8 KiB at a time.
 class SystemOutput final : public OutputSink {
  public:
-  SystemOutput(StandardStream stream, ClosedPipe closed_pipe);
+  explicit SystemOutput(StandardStream stream);
   int write(std::span<const char> bytes) override;
+
+  // A write failed because the pipe's reader had gone.
+  [[nodiscard]] bool reader_left() const { return reader_left_; }
 
  private:
   StreamHandle stream_;
-  ClosedPipe closed_pipe_;
+  bool reader_left_ = false;
 #ifdef _WIN32
+  int write_all(std::span<const char> bytes);
+
   Utf8ToUtf16 console_text_;
   // Set once a pipe took nothing: it is non-blocking, and a write larger than its free space
   // might never be taken.
@@ -78,6 +92,6 @@ class SystemOutput final : public OutputSink {
 };
 
 // What the standard streams are connected to, and how text is written where the program runs.
-Surroundings detect_surroundings();
+Surroundings detect_surroundings(ClosedPipe closed_pipe);
 
 }  // namespace cifre

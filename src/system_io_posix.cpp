@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "failure_reason.hpp"
@@ -40,6 +42,14 @@ bool should_retry(int descriptor, int error, short readiness) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+// Ignores `signal`, keeping what it did before in `previous` where given; false if that failed.
+bool ignore_signal(int signal, struct sigaction* previous = nullptr) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignore.sa_mask);
+  return ::sigaction(signal, &ignore, previous) == 0;
 }
 
 bool is_regular_file(int descriptor) {
@@ -85,33 +95,68 @@ void SystemInput::give_back(std::size_t unused_bytes) {
   }
 }
 
-SystemOutput::SystemOutput(StandardStream stream, ClosedPipe closed_pipe)
-    : stream_(handle_of(stream)), closed_pipe_(closed_pipe) {
-  // Past a file-size limit a write then fails with EFBIG, reported like any other failure,
-  // instead of SIGXFSZ ending the program, entries and all.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
+SystemOutput::SystemOutput(StandardStream stream) : stream_(handle_of(stream)) {}
 
 int SystemOutput::write(std::span<const char> bytes) {
-  if (closed_pipe_ == ClosedPipe::ends_program) return write_all(stream_.descriptor, bytes);
-  // With SIGPIPE ignored for the moment, a closed pipe shows as EPIPE from the write alone.
-  struct sigaction ignore {};
-  struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, &previous);
   const int error = write_all(stream_.descriptor, bytes);
-  ::sigaction(SIGPIPE, &previous, nullptr);
+  if (error == EPIPE) reader_left_ = true;
   return error;
 }
 
-Surroundings detect_surroundings() {
-  const bool on_terminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
-  return {.terminal = {.echoes_input = on_terminal,
-                       .shows_messages = on_terminal && ::isatty(STDERR_FILENO) == 1}};
+ClosedPipe prepare_process() {
+  // Past a file-size limit a write then fails with EFBIG, reported like any other failure,
+  // instead of SIGXFSZ ending the program, entries and all. Should that fail, the limit ends the
+  // program as it would have anyway.
+  (void)ignore_signal(SIGXFSZ);
+  // SIGPIPE as the caller left it: at its default, and not blocked, it would end the program at
+  // the write, before the input is given back; the program ends itself the same way once it has.
+  sigset_t blocked;
+  const bool sigpipe_blocked =
+      ::sigprocmask(SIG_BLOCK, nullptr, &blocked) != 0 || ::sigismember(&blocked, SIGPIPE) == 1;
+  struct sigaction previous {};
+  if (!ignore_signal(SIGPIPE, &previous)) return ClosedPipe::fails_write;
+  const bool was_default = previous.sa_handler == SIG_DFL;
+  return was_default && !sigpipe_blocked ? ClosedPipe::ends_program : ClosedPipe::fails_write;
+}
+
+void end_as_closed_pipe() {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigemptyset(&default_action.sa_mask);
+  (void)::sigaction(SIGPIPE, &default_action, nullptr);
+  (void)::raise(SIGPIPE);
+  // raise() returns where the signal could not end the program after all.
+  // cppcheck-suppress unreachableCode
+  std::_Exit(1);
+}
+
+Surroundings detect_surroundings(ClosedPipe closed_pipe) {
+  std::array<struct stat, 3> streams{};
+  std::array<bool, 3> known{};
+  for (int descriptor = 0; descriptor < 3; ++descriptor) {
+    known[static_cast<std::size_t>(descriptor)] =
+        ::fstat(descriptor, &streams[static_cast<std::size_t>(descriptor)]) == 0;
+  }
+  const auto terminal = [&](int descriptor) {
+    return known[static_cast<std::size_t>(descriptor)] && ::isatty(descriptor) == 1;
+  };
+  // The same file, pipe or terminal; two descriptors of the null device share nothing worth
+  // keeping in order.
+  const auto same_destination = [&](int one, int other) {
+    const struct stat& a = streams[static_cast<std::size_t>(one)];
+    const struct stat& b = streams[static_cast<std::size_t>(other)];
+    if (!known[static_cast<std::size_t>(one)] || !known[static_cast<std::size_t>(other)]) {
+      return false;
+    }
+    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev && terminal(one);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  };
+  const bool on_terminal = terminal(STDIN_FILENO) && same_destination(STDIN_FILENO, STDOUT_FILENO);
+  return {.streams_share_destination = same_destination(STDOUT_FILENO, STDERR_FILENO),
+          .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
+          .terminal = {
+              .echoes_input = on_terminal,
+              .shows_messages = on_terminal && same_destination(STDOUT_FILENO, STDERR_FILENO)}};
 }
 
 std::string_view system_reason(int error) { return std::strerror(error); }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -210,11 +212,15 @@ void SystemInput::give_back(std::size_t unused_bytes) {
   (void)SetFilePointerEx(stream_.handle, distance, nullptr, FILE_CURRENT);
 }
 
-SystemOutput::SystemOutput(StandardStream stream, ClosedPipe closed_pipe)
-    : stream_(handle_of(stream)), closed_pipe_(closed_pipe) {}
+SystemOutput::SystemOutput(StandardStream stream) : stream_(handle_of(stream)) {}
 
 int SystemOutput::write(std::span<const char> bytes) {
-  // Without signals, a closed pipe fails the write whatever closed_pipe_ asks.
+  const int error = write_all(bytes);
+  if (error == EPIPE) reader_left_ = true;
+  return error;
+}
+
+int SystemOutput::write_all(std::span<const char> bytes) {
   if (stream_.kind == HandleKind::console) {
     std::array<char16_t, console_units> units{};
     for (std::string_view rest(bytes.data(), bytes.size()); !rest.empty();) {
@@ -245,10 +251,35 @@ int SystemOutput::write(std::span<const char> bytes) {
   return 0;
 }
 
-Surroundings detect_surroundings() {
+// Without signals, a closed pipe fails the write.
+ClosedPipe prepare_process() { return ClosedPipe::fails_write; }
+
+void end_as_closed_pipe() {
+  std::_Exit(1);  // never asked for: prepare_process() has a closed pipe fail the write
+}
+
+namespace {
+
+// Standard output and error lead to the same place: the one console of the process, or the same
+// file. Two pipes, or two devices, cannot be told apart, and are taken to be the same.
+bool same_destination(const StreamHandle& output, const StreamHandle& error) {
+  if (output.kind != error.kind) return false;
+  if (output.kind != HandleKind::disk_file) return true;
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION other{};
+  return GetFileInformationByHandle(output.handle, &one) == 0 ||
+         GetFileInformationByHandle(error.handle, &other) == 0 ||
+         (one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+          one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow);
+}
+
+}  // namespace
+
+Surroundings detect_surroundings(ClosedPipe /*closed_pipe*/) {
   const StreamHandle input = handle_of(StandardStream::input);
-  const bool on_console = input.kind == HandleKind::console &&
-                          handle_of(StandardStream::output).kind == HandleKind::console;
+  const StreamHandle output = handle_of(StandardStream::output);
+  const StreamHandle error = handle_of(StandardStream::error);
+  const bool on_console = input.kind == HandleKind::console && output.kind == HandleKind::console;
   // Started from a shell, the console holds the shell too; started by a double-click (or
   // `start`), the program is alone in it, and the console closes when the program ends.
   std::array<DWORD, 2> processes{};
@@ -256,9 +287,9 @@ Surroundings detect_surroundings() {
   static ConsoleWindow window;
   return {.line_end = "\r\n",
           .ctrl_z_ends_input = true,
+          .streams_share_destination = same_destination(output, error),
           .terminal = {.echoes_input = on_console,
-                       .shows_messages = on_console && handle_of(StandardStream::error).kind ==
-                                                           HandleKind::console,
+                       .shows_messages = on_console && error.kind == HandleKind::console,
                        .closes_at_exit = alone ? &window : nullptr}};
 }
 

@@ -16,6 +16,7 @@ program that hands it the streams that only Windows has.
 import argparse
 import errno
 import fcntl
+import itertools
 import os
 import re
 import resource
@@ -119,6 +120,18 @@ class ExactBytes(unittest.TestCase):
     @unittest.skipUnless(WINDOWS, "Ctrl-Z ends the input on Windows only")
     def test_ctrl_z_ends_the_input(self):
         self.check(run(b"1 2\n\x1a\n3 -1\n"), FIRST + NEXT * 2 + line(b"3.12"))
+
+    def test_messages_and_prompts_in_one_file_or_pipe_keep_their_order(self):
+        """Standard error where standard output goes (`2>&1`): each message comes just after the
+        prompt that asked for the refused word."""
+        expected = (FIRST + NEXT + line(b'Valore non valido: "abc" (serve un numero intero)')
+                    + NEXT * 2 + line(b'Valore non valido: "x" (serve un numero intero)') + NEXT
+                    + line(b"3.12"))
+        self.check(run(b"1 abc 2 x -1\n", stderr=subprocess.STDOUT), expected, None, 1)
+        with tempfile.TemporaryFile() as shown:
+            self.check(run(b"1 abc 2 x -1\n", stdout=shown, stderr=shown), None, None, 1)
+            shown.seek(0)
+            self.assertEqual(shown.read(), expected)
 
     def test_refused_words_are_reported_and_fail_the_run(self):
         self.check(
@@ -318,6 +331,25 @@ class AtATerminal(unittest.TestCase):
         self.assertEqual(self.shown(), FIRST + b"1 4 abc\n" + NEXT + NEXT + b"\n"
                          + b'Valore non valido: "abc" (serve un numero intero)\n'
                          + NEXT + b"-1\n3.14\n")
+
+    @posix_only
+    def test_messages_on_a_terminal_of_their_own_start_no_empty_line(self):
+        """Standard error on a second terminal: the line that the prompts leave open is on the
+        first one, so a message has nothing to break."""
+        messages_fd, messages_terminal = os.openpty()
+        self.addCleanup(os.close, messages_fd)
+        self.start(stderr=messages_terminal)
+        os.close(messages_terminal)
+        self.wait_for(FIRST)
+        self.type(b"1 abc\n")
+        self.wait_for(NEXT + NEXT)
+        # The message is out before the program waits for the next entry.
+        self.assertTrue(select.select([messages_fd], [], [], HANG_GUARD_SECONDS)[0])
+        self.type(b"-1\n")
+        self.assertEqual(self.finish(), 1)
+        self.assertEqual(os.read(messages_fd, 4096),
+                         b'Valore non valido: "abc" (serve un numero intero)\r\n')
+        self.assertEqual(self.shown(), FIRST + b"1 abc\n" + NEXT + NEXT + b"-1\n3.1\n")
 
     @posix_only
     def test_half_a_terminal_keeps_the_exact_bytes(self):
@@ -630,6 +662,55 @@ class SharedStreams(unittest.TestCase):
             )
         self.assertEqual(result.stdout, b" tail of the")
         self.assertEqual(result.returncode, 0)
+
+    @posix_only
+    def test_the_next_reader_of_a_file_starts_at_an_entry_however_the_output_ends(self):
+        """The program reads far ahead; however its output ends, what reads the file next starts
+        between two entries, past the last one taken. Each input has a word cut at the edge of
+        a read, and the second refused words."""
+        inputs = [("whole entries", b"1234\n" * 600_000),
+                  ("refused words among them", b"1234\nabc\n" * 400_000)]
+        past_an_entry = rb"\n?(1234|abc)\n"
+
+        def sigpipe(disposition):
+            return lambda: signal.signal(signal.SIGPIPE, disposition)
+
+        # How the output ends: what the program is given, then its status, how its standard
+        # error ends, and what the next reader finds first (None: the file is left at its start,
+        # since a full disk takes not even the first prompt).
+        endings = [
+            ("a reader that leaves, SIGPIPE at its default", "head", sigpipe(signal.SIG_DFL),
+             -signal.SIGPIPE, lambda stderr: b"errore di scrittura" not in stderr, past_an_entry),
+            ("a reader that leaves, SIGPIPE ignored", "head", sigpipe(signal.SIG_IGN), 1,
+             lambda stderr: stderr.endswith(failure("scrittura", errno.EPIPE)), past_an_entry),
+            ("a file-size limit", "file", limit_file_size(1000), 1,
+             lambda stderr: stderr.endswith(failure("scrittura", errno.EFBIG)), past_an_entry),
+            ("a full disk", "/dev/full", None, 1,
+             lambda stderr: stderr.endswith(failure("scrittura", errno.ENOSPC)), None),
+        ]
+        for (input_name, contents), (name, destination, setup, status, said, next_bytes) in \
+                itertools.product(inputs, endings):
+            with self.subTest(input=input_name, output=name), \
+                    tempfile.TemporaryFile() as source, tempfile.TemporaryFile() as shown:
+                source.write(contents)
+                source.seek(0)
+                # `head -c 39` reads the first prompt and leaves.
+                head = subprocess.Popen(["head", "-c", str(len(FIRST))], stdin=subprocess.PIPE,
+                                        stdout=subprocess.DEVNULL)
+                with open("/dev/full", "wb") as full:
+                    stdout = {"head": head.stdin, "file": shown, "/dev/full": full}[destination]
+                    result = run(stdin=source, stdout=stdout, preexec_fn=setup)
+                head.stdin.close()
+                head.wait()
+                self.assertEqual(result.returncode, status)
+                self.assertTrue(said(result.stderr), result.stderr[-200:])
+                offset = source.tell()
+                self.assertLess(offset, len(contents) - 10)
+                if next_bytes is None:
+                    self.assertEqual(offset, 0)
+                else:
+                    self.assertGreater(offset, 0)
+                    self.assertRegex(source.read(12), b"^" + next_bytes)
 
     @posix_only
     def test_a_closed_pipe_on_standard_error_does_not_cost_the_entries(self):
