@@ -12,6 +12,7 @@
 #include "dialogue_output.hpp"
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
+#include "memory_pages.hpp"
 #include "message_line.hpp"
 
 namespace cifre {
@@ -41,7 +42,7 @@ class Dialogue {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
            const Surroundings& surroundings, std::span<char> input_buffer,
-           std::span<char> output_buffer, std::size_t store_block_size)
+           std::span<char> output_buffer, EnteredValues& entered_values)
       : surroundings_(surroundings),
         output_(output, output_buffer, surroundings.line_end),
         messages_(diagnostics, message_bytes_),
@@ -50,11 +51,11 @@ class Dialogue {
         reader_(surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_)
                                                : showing_input_,
                 input_buffer),
-        entered_values_(store_block_size) {}
+        entered_values_(entered_values) {}
 
   int run() {
     collect_entries();
-    reader_.give_back_unused();
+    reader_.give_back_unused(value_found_no_room_);
     if (output_.error() == 0) output_.write_number(entered_values_, terminal().echoes_input);
     // The caller ends the program for a reader that left, where SIGPIPE would have.
     const bool reader_left_silently =
@@ -115,6 +116,7 @@ class Dialogue {
 
   bool store(std::int32_t value) {
     if (entered_values_.append(value)) return true;
+    value_found_no_room_ = true;
     report(MessageLine() << "cifre: memoria esaurita dopo " << entered_values_.size()
                          << " valori: l'inserimento finisce qui");
     return false;
@@ -154,7 +156,8 @@ class Dialogue {
   ShowingInput showing_input_;
   CtrlZInput ctrl_z_input_;
   EntryReader reader_;
-  EnteredValues entered_values_;
+  EnteredValues& entered_values_;
+  bool value_found_no_room_ = false;
   int status_ = exit_success;
 };
 
@@ -163,13 +166,17 @@ struct FreeMemory {
 };
 
 // A buffer from malloc rather than new: when memory is this short at the start, even throwing
-// std::bad_alloc fails, and the C++ runtime would abort the program. Where malloc has none to
-// give, the dialogue runs all the same, in a small buffer that needs no allocation.
+// std::bad_alloc fails, and the C++ runtime would abort the program. Short of memory, it is as
+// large as memory allows; where that is less than `fallback`, the dialogue runs all the same, in
+// that small buffer, which needs no allocation.
 class DialogueBuffer {
  public:
-  DialogueBuffer(std::size_t size, std::span<char> fallback)
-      : memory_(static_cast<char*>(std::malloc(size))),
-        bytes_(memory_ ? std::span<char>(memory_.get(), size) : fallback) {}
+  DialogueBuffer(std::size_t size, std::span<char> fallback) {
+    const Allocation taken = take_largest(size);
+    memory_.reset(static_cast<char*>(taken.memory));
+    const bool usable = taken.size == size || taken.size >= fallback.size();
+    bytes_ = usable ? std::span<char>(memory_.get(), taken.size) : fallback;
+  }
 
   [[nodiscard]] std::span<char> bytes() const { return bytes_; }
 
@@ -179,6 +186,7 @@ class DialogueBuffer {
 };
 
 constexpr std::size_t fallback_buffer_size = std::size_t{4} << 10;
+constexpr std::size_t first_block_of_values = std::size_t{64} << 10;
 std::array<char, fallback_buffer_size> fallback_input_buffer;
 std::array<char, fallback_buffer_size> fallback_output_buffer;
 
@@ -192,10 +200,14 @@ int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics
           "the output buffer cannot hold a prompt");
   require(sizes.store_block >= EnteredValues::smallest_block_size,
           "a store block cannot hold the widest value");
+  // The values' first block comes first: taken after the buffers, which grow with the memory
+  // there is, it could find none left.
+  EnteredValues entered_values(sizes.store_block);
+  entered_values.take_first_block(first_block_of_values);
   const DialogueBuffer input_buffer(sizes.input_buffer, fallback_input_buffer);
   const DialogueBuffer output_buffer(sizes.output_buffer, fallback_output_buffer);
   return Dialogue(input, output, diagnostics, surroundings, input_buffer.bytes(),
-                  output_buffer.bytes(), sizes.store_block)
+                  output_buffer.bytes(), entered_values)
       .run();
 }
 

@@ -34,7 +34,7 @@ struct DialogueSizes {
 // flushing before every entry. Messages are collected the same way, unless `surroundings` say
 // that both streams go to one place, where each message follows what came before it. Once
 // writing fails, no further entry is taken. The bytes read ahead and not used go back to
-// `input`.
+// `input`, and where memory ran out, the value that found no room too.
 //
 // Line ends are written as `surroundings` say, where Ctrl-Z may also end the input. At a
 // terminal, the number and the messages start a line of their own whenever the screen line is

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "memory_pages.hpp"
+
 namespace cifre {
 
 EnteredValues::EnteredValues(std::size_t block_size) : block_size_(block_size) {
@@ -18,12 +20,12 @@ EnteredValues::~EnteredValues() {
   }
 }
 
-bool EnteredValues::start_block() {
-  // Where a whole block cannot be had, smaller ones use up what memory is left.
-  std::size_t room = block_size_;
+bool EnteredValues::start_block(std::size_t room) {
+  // Where a whole block cannot be had, smaller ones use up what memory is left, down to a page.
+  constexpr std::size_t one_page_of_room = memory_page - malloc_bookkeeping - sizeof(Block);
   void* memory = std::malloc(sizeof(Block) + room);
-  while (memory == nullptr && room > shortage_block_size) {
-    room = std::max(room / 2, shortage_block_size);
+  while (memory == nullptr && room > one_page_of_room) {
+    room = std::max(room / 2, one_page_of_room);
     memory = std::malloc(sizeof(Block) + room);
   }
   if (memory == nullptr) return false;

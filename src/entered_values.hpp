@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,11 +22,17 @@ class EnteredValues {
 
   static constexpr std::size_t smallest_block_size = zigzag_varint::max_size;
 
+  // Takes the first block now, of at most `most` bytes for values, so that memory taken after it
+  // (the dialogue's buffers) cannot leave the values none.
+  void take_first_block(std::size_t most) {
+    if (first_ == nullptr) (void)start_block(std::min(most, block_size_));
+  }
+
   // Kept in the header: it runs once for every entry. False, with nothing stored, when no memory
   // is left for the value.
   bool append(std::int32_t value) {
     if (static_cast<std::size_t>(block_end_ - cursor_) < zigzag_varint::max_size &&
-        !start_block()) {
+        !start_block(block_size_)) {
       return false;
     }
     cursor_ = zigzag_varint::encode(value, cursor_);
@@ -45,9 +52,6 @@ class EnteredValues {
   }
 
  private:
-  // The least that a block is cut down to when memory runs short.
-  static constexpr std::size_t shortage_block_size = std::size_t{4} << 10;
-
   struct Block {
     Block* next;
     unsigned char* end;  // of the values stored, once the block is full
@@ -56,7 +60,8 @@ class EnteredValues {
   static const unsigned char* values_of(const Block* block) {
     return reinterpret_cast<const unsigned char*>(block + 1);
   }
-  bool start_block();
+  // Starts a block of `room` bytes for values, or smaller where memory is short.
+  bool start_block(std::size_t room);
 
   std::size_t block_size_;
   Block* first_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "byte_streams.hpp"
 
@@ -93,16 +94,20 @@ class EntryReader {
       if (!discard_rest_of_word()) return {Entry::Kind::called_off};
       return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
     }
-    word_position_ = no_word;
+    last_value_position_ = std::exchange(word_position_, no_word);
     const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
     return {Entry::Kind::value,
             static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
   }
 
-  // Hands the bytes read but not taken back to the source, once the reading is over.
-  void give_back_unused() {
+  // Hands the bytes read but not taken back to the source, once the reading is over; with
+  // `last_value_unused`, the last value read too, when it could not be kept.
+  void give_back_unused(bool last_value_unused = false) {
     const bool word_cut_short = called_off_ && word_position_ != no_word;
-    source_.give_back(position(end_) - (word_cut_short ? word_position_ : position(next_)));
+    const std::size_t used = last_value_unused ? last_value_position_
+                             : word_cut_short  ? word_position_
+                                               : position(next_);
+    source_.give_back(position(end_) - used);
   }
 
   [[nodiscard]] const WordExcerpt& rejected_word() const { return rejected_word_; }
@@ -158,6 +163,7 @@ class EntryReader {
   // bytes to the excerpt, and calling the reading off gives them back.
   static constexpr std::size_t no_word = SIZE_MAX;
   std::size_t word_position_ = no_word;
+  std::size_t last_value_position_ = 0;
   WordExcerpt rejected_word_;
   bool input_over_ = false;
   bool called_off_ = false;

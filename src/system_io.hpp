@@ -60,8 +60,9 @@ enum class ClosedPipe {
 
 // The settings for the whole process that the streams rely on, made once before anything is
 // read or written: SIGPIPE and SIGXFSZ are ignored, so that writes into a closed pipe or past a
-// file-size limit fail rather than end the program there and then. Returns what a closed pipe on
-// standard output is to do, which is what SIGPIPE did before.
+// file-size limit fail rather than end the program there and then, and the memory allocator
+// takes no more from the system than it is asked for. Returns what a closed pipe on standard
+// output is to do, which is what SIGPIPE did before.
 ClosedPipe prepare_process();
 
 // Ends the program as SIGPIPE at its default does.

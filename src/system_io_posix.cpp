@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -108,6 +112,11 @@ ClosedPipe prepare_process() {
   // instead of SIGXFSZ ending the program, entries and all. Should that fail, the limit ends the
   // program as it would have anyway.
   (void)ignore_signal(SIGXFSZ);
+#ifdef __GLIBC__
+  // glibc's malloc asks the system for 128 KiB more than it needs each time the heap grows, so
+  // that near a memory limit a small request fails while pages are still free.
+  (void)mallopt(M_TOP_PAD, 0);
+#endif
   // SIGPIPE as the caller left it: at its default, and not blocked, it would end the program at
   // the write, before the input is given back; the program ends itself the same way once it has.
   sigset_t blocked;

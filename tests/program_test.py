@@ -664,16 +664,26 @@ class SharedStreams(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
 
     @posix_only
+    @plain_memory
     def test_the_next_reader_of_a_file_starts_at_an_entry_however_the_output_ends(self):
         """The program reads far ahead; however its output ends, what reads the file next starts
-        between two entries, past the last one taken. Each input has a word cut at the edge of
-        a read, and the second refused words."""
+        between two entries, past the last one taken, or, where memory ran out, at the value
+        that found no room. Each input has a word cut at the edge of a read, and the second
+        refused words."""
+        memory = Failures().least_memory_to_start() + (768 << 10)
         inputs = [("whole entries", b"1234\n" * 600_000),
                   ("refused words among them", b"1234\nabc\n" * 400_000)]
         past_an_entry = rb"\n?(1234|abc)\n"
+        at_a_value = rb"1234\n"
 
         def sigpipe(disposition):
             return lambda: signal.signal(signal.SIGPIPE, disposition)
+
+        def address_space():
+            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+
+        def no_memory(stderr):
+            return re.search(rb"cifre: memoria esaurita dopo \d+ valori: .*\n$", stderr)
 
         # How the output ends: what the program is given, then its status, how its standard
         # error ends, and what the next reader finds first (None: the file is left at its start,
@@ -687,6 +697,7 @@ class SharedStreams(unittest.TestCase):
              lambda stderr: stderr.endswith(failure("scrittura", errno.EFBIG)), past_an_entry),
             ("a full disk", "/dev/full", None, 1,
              lambda stderr: stderr.endswith(failure("scrittura", errno.ENOSPC)), None),
+            ("memory running out", "file", address_space, 1, no_memory, at_a_value),
         ]
         for (input_name, contents), (name, destination, setup, status, said, next_bytes) in \
                 itertools.product(inputs, endings):
@@ -871,10 +882,9 @@ class Failures(unittest.TestCase):
                     high = middle
             for limit in range(high - (64 << 10), high + (64 << 10), 8 << 10):
                 probe(limit)
-        self.assertEqual(
-            set(outcomes.values()),
-            {"the loader could not start it", "no memory for the values", "complete"},
-        )
+        # Between the two, a run may find no page at all for the values.
+        self.assertLessEqual(
+            {"the loader could not start it", "complete"}, set(outcomes.values()))
 
     @posix_only
     @plain_memory
@@ -898,6 +908,30 @@ class Failures(unittest.TestCase):
         self.assertGreater(stored, 250_000)
         self.assertTrue(result.stdout.endswith(NEXT + b"3." + b"1" * stored + b"\n"))
         self.assertEqual(result.returncode, 1)
+
+    @posix_only
+    @plain_memory
+    def test_more_memory_never_keeps_fewer_values(self):
+        """The buffers taken at the start grow with the memory there is, a page at a time,
+        after the values' first block: from the least memory the program runs in to a megabyte
+        and a half more, each limit keeps at least as many values as a lower one."""
+        least = self.least_memory_to_start()
+        self.assertEqual(self.outcome_with_memory(least + (64 << 10)), "complete")
+        entries = 3_000_000
+        with tempfile.TemporaryFile() as source:
+            source.write(b"1\n" * entries + b"-1\n")
+            kept = []
+            for limit in range(least, least + (1536 << 10), 16 << 10):
+                source.seek(0)
+                result = run(stdin=source, stdout=subprocess.DEVNULL,
+                             preexec_fn=lambda limit=limit: resource.setrlimit(
+                                 resource.RLIMIT_AS, (limit, limit)))
+                message = re.fullmatch(rb"cifre: memoria esaurita dopo (\d+) valori: .*\n",
+                                       result.stderr)
+                kept.append((limit, int(message.group(1)) if message else entries))
+        falls = [(lower, higher) for lower, higher in zip(kept, kept[1:]) if higher[1] < lower[1]]
+        self.assertEqual(falls, [])
+        self.assertGreater(kept[-1][1], kept[0][1] + 1_000_000)
 
     @posix_only
     @plain_memory
@@ -925,8 +959,8 @@ class Failures(unittest.TestCase):
             shown.seek(-len(expected_tail) - len(NEXT), os.SEEK_END)
             self.assertEqual(shown.read(), NEXT + expected_tail)
             self.assertEqual(shown.tell(), len(FIRST) + len(NEXT) * stored + len(expected_tail))
-            # Past the value that found no room, before the line end that ended it.
-            self.assertEqual(source.tell(), len(b"1\n") * stored + len(b"1"))
+            # At the value that found no room, which the next reader gets.
+            self.assertEqual(source.tell(), len(b"1\n") * stored)
 
 
 def runnable_cases():
