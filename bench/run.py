@@ -54,14 +54,18 @@ def say(text, end="\n"):
     print(text, end=end, flush=True)
 
 
-def run_once(command, stdin_path, stdout_path=os.devnull):
-    """Runs one command with its standard streams redirected; returns the wall seconds.
-    posix_spawn keeps this script's own share of the time small."""
+def run_once(command, stdin_path, stdout_path=os.devnull, stderr_path=None, status_expected=0):
+    """Runs one command with its standard streams redirected (standard error only when
+    `stderr_path` is given); returns the wall seconds. posix_spawn keeps this script's own share
+    of the time small."""
     program = shutil.which(command[0]) or sys.exit(f"{command[0]} is not installed")
     source = os.open(stdin_path, os.O_RDONLY)
     sink = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+    messages = os.open(stderr_path or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     try:
         redirections = [(os.POSIX_SPAWN_DUP2, source, 0), (os.POSIX_SPAWN_DUP2, sink, 1)]
+        if stderr_path:
+            redirections.append((os.POSIX_SPAWN_DUP2, messages, 2))
         start = time.perf_counter()
         pid = os.posix_spawn(program, command, os.environ, file_actions=redirections)
         status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
@@ -69,8 +73,9 @@ def run_once(command, stdin_path, stdout_path=os.devnull):
     finally:
         os.close(source)
         os.close(sink)
-    if status != 0:
-        sys.exit(f"{command[0]} failed on {stdin_path} with status {status}")
+        os.close(messages)
+    if status != status_expected:
+        sys.exit(f"{command[0]} ended on {stdin_path} with status {status}")
     return elapsed
 
 
@@ -128,6 +133,36 @@ def measure(name, entries, make, args, work):
         "baseline": statistics.median(baseline_times),
         "baseline runs": baseline_runs,
         "peak": peak,
+    }
+
+
+def measure_refused_words(args, work):
+    """A million refused words, as from a text file fed by mistake, against a million stored
+    digits, run in turn, each with its messages going to a file of their own."""
+    refused = os.path.join(work, "refused.txt")
+    stored = os.path.join(work, "stored.txt")
+    messages = os.path.join(work, "messages.txt")
+    with open(refused, "wb") as out:
+        out.write(b"x\n" * 1_000_000 + b"-1\n")
+    with open(stored, "wb") as out:
+        out.write(single_digits(1_000_000))
+    say("1M refused words and 1M stored digits run", end="")
+    refused_times, stored_times = [], []
+    for run in range(1, 10):
+        say(f" {run}/9" if run == 1 else f" {run}", end="")
+        refused_times.append(run_once([args.cifre], refused, stderr_path=messages,
+                                      status_expected=1))
+        stored_times.append(run_once([args.cifre], stored, stderr_path=messages))
+    say("")
+    with open(messages, "rb") as written:
+        if written.read():
+            sys.exit("cifre wrote messages for stored digits")
+    for path in (refused, stored, messages):
+        os.remove(path)
+    return {
+        "refused": statistics.median(refused_times),
+        "stored": statistics.median(stored_times),
+        "ratio": statistics.median(r / s for r, s in zip(refused_times, stored_times)),
     }
 
 
@@ -193,6 +228,7 @@ def main():
     with tempfile.TemporaryDirectory(dir=args.work) as work:
         for name, entries, make in INPUTS:
             results[name] = measure(name, entries, make, args, work)
+        refusals = measure_refused_words(args, work)
 
     say(f"\n{'input':>10} {'speed-up':>9} {'x cat':>6} {'B/entry':>8} {'cifre ms':>9} "
         f"{'baseline ms':>12} {'cat ms':>7} {'peak MiB':>9}")
@@ -218,6 +254,10 @@ def main():
         ("10M digits time over 1M digits time (target <= 12)", digits["cifre"] / small["cifre"],
          12, False),
     ]
+    say(f"\n1M refused words {refusals['refused'] * 1000:.1f} ms, 1M stored digits "
+        f"{refusals['stored'] * 1000:.1f} ms")
+    checks.append(("1M refused words over 1M stored digits, median of pairs (target <= 10)",
+                   refusals["ratio"], 10, False))
     say("")
     for label, value, target, at_least in checks:
         met = value >= target if at_least else value <= target
