@@ -7,6 +7,7 @@
 // (0: no limit); the rest is what the user typed.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialogue.hpp"
@@ -23,6 +25,7 @@
 #include "entry_reader.hpp"
 #include "reference_extraction.hpp"
 #include "scripted_streams.hpp"
+#include "utf8.hpp"
 
 namespace {
 
@@ -146,9 +149,24 @@ std::string unquote(std::string_view& quoted) {
   return word;
 }
 
+// True for a character that changes the terminal, or the order in which a line is shown,
+// rather than being shown: the C0 and C1 controls, DEL, and the bidirectional and line marks.
+bool drives_the_terminal(char32_t character) {
+  constexpr std::array<std::pair<char32_t, char32_t>, 5> ranges = {
+      {{0x00, 0x1f}, {0x7f, 0x9f}, {0x61c, 0x61c}, {0x200e, 0x200f}, {0x2028, 0x202e}}};
+  return (character >= 0x2066 && character <= 0x2069) ||
+         std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+           return character >= range.first && character <= range.second;
+         });
+}
+
 void check_rejection(std::string_view message, const ReferenceEntry& rejected) {
-  for (const char byte : message) {
-    require(byte >= 0x20 && byte < 0x7f, "a message carries a control or non-ASCII byte");
+  // Words are quoted as typed where they are UTF-8, the rest escaped.
+  for (std::string_view rest = message; !rest.empty();) {
+    const cifre::Utf8Sequence sequence = cifre::first_utf8_sequence(rest);
+    require(sequence.kind == cifre::Utf8Sequence::Kind::character, "a message is not UTF-8");
+    require(!drives_the_terminal(sequence.code_point), "a message carries a control character");
+    rest.remove_prefix(sequence.length);
   }
   const bool invalid = rejected.kind == Entry::Kind::not_an_integer;
   const std::string_view prefix = invalid ? "Valore non valido: " : "Valore fuori intervallo: ";
