@@ -14,6 +14,7 @@
 #include "entry_reader.hpp"
 #include "memory_pages.hpp"
 #include "message_line.hpp"
+#include "plain_values.hpp"
 
 namespace cifre {
 namespace {
@@ -75,6 +76,7 @@ class Dialogue {
     ask_for_entry();
     // Once a write has failed, nobody sees the dialogue: no further entry is taken.
     while (output_.error() == 0) {
+      take_plain_values_at_hand();
       const Entry entry = reader_.next();
       switch (entry.kind) {
         case Entry::Kind::value:
@@ -94,6 +96,23 @@ class Dialogue {
           ask_for_entry();
           break;
       }
+    }
+  }
+
+  // The fast path for plain values in the reader's buffer (see plain_values.hpp), block by block
+  // of the store; each value stored earns a prompt for the next.
+  void take_plain_values_at_hand() {
+    for (;;) {
+      const EnteredValues::Room room = entered_values_.room();
+      const PlainValuesTaken taken =
+          take_plain_values(reader_.unused_begin(), reader_.unused_end(), room.cursor, room.end);
+      entered_values_.appended(taken.cursor, taken.count);
+      reader_.skip_to(taken.next);
+      output_.ask_for_next(taken.count);
+      // On to the next block only where this one is what stopped the run.
+      const bool block_full =
+          room.end - taken.cursor < static_cast<std::ptrdiff_t>(zigzag_varint::max_size);
+      if (taken.count == 0 || !block_full) return;
     }
   }
 

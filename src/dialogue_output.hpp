@@ -31,9 +31,9 @@ class DialogueOutput {
     buffer_.write(first_prompt);
     screen_line_open_ = true;
   }
-  void ask_for_next() {
-    ++unwritten_next_prompts_;
-    screen_line_open_ = true;
+  void ask_for_next(std::size_t count = 1) {
+    unwritten_next_prompts_ += count;
+    screen_line_open_ = screen_line_open_ || count != 0;
   }
 
   // Sends out everything written so far; false once writing has failed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "zigzag_varint.hpp"
 
@@ -42,12 +43,32 @@ class EnteredValues {
 
   [[nodiscard]] std::size_t size() const { return size_; }
 
-  // Calls `visit` with the values of each block in turn, as a range of std::int32_t, so that all
-  // of them are visited in entry order.
+  // The free room of the last block, for appending a run of values at once: encoded values go
+  // from `cursor` on, each with max_size bytes of room before `end`, and appended() records them.
+  // A new block is started first where the last one has too little room; where memory for it
+  // is short, the room is too small for a value.
+  struct Room {
+    unsigned char* cursor;
+    const unsigned char* end;
+  };
+  Room room() {
+    if (static_cast<std::size_t>(block_end_ - cursor_) < zigzag_varint::max_size) {
+      (void)start_block(block_size_);
+    }
+    return {cursor_, block_end_};
+  }
+  void appended(unsigned char* cursor, std::size_t values) {
+    cursor_ = cursor;
+    size_ += values;
+  }
+
+  // Calls `visit` with the encoded values of each block in turn (see zigzag_varint.hpp), as a
+  // span of bytes, so that all of them are visited in entry order.
   template <typename Visit>
-  void visit_values(Visit visit) const {
+  void visit_blocks(Visit visit) const {
     for (const Block* block = first_; block != nullptr; block = block->next) {
-      visit(zigzag_varint::DecodedValues(values_of(block), block == last_ ? cursor_ : block->end));
+      const unsigned char* const end = block == last_ ? cursor_ : block->end;
+      visit(std::span<const unsigned char>(values_of(block), end));
     }
   }
 

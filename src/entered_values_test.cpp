@@ -45,10 +45,10 @@ const std::vector<std::int32_t> values_of_every_width = {
 
 std::vector<std::int32_t> visited(const EnteredValues& values) {
   std::vector<std::int32_t> all;
-  values.visit_values([&](const auto& run) {
-    // The range ends in a sentinel, which std::copy does not take.
-    // cppcheck-suppress useStlAlgorithm
-    for (const std::int32_t value : run) all.push_back(value);
+  values.visit_blocks([&](std::span<const unsigned char> encoded) {
+    for (const unsigned char* next = encoded.data(); next != encoded.data() + encoded.size();) {
+      all.push_back(zigzag_varint::decode(next));
+    }
   });
   return all;
 }

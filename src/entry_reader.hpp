@@ -100,6 +100,16 @@ class EntryReader {
             static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
   }
 
+  // The bytes read and not used yet, for a faster path to take a run of entries from; the byte
+  // at their end is the sentinel, which is neither a digit nor white space.
+  [[nodiscard]] const char* unused_begin() const { return next_; }
+  [[nodiscard]] const char* unused_end() const { return end_; }
+  // The faster path took the entries before `byte`.
+  void skip_to(const char* byte) {
+    assert(byte >= next_ && byte <= end_ && word_position_ == no_word);
+    next_ = byte;
+  }
+
   // Hands the bytes read but not taken back to the source, once the reading is over; with
   // `last_value_unused`, the last value read too, when it could not be kept.
   void give_back_unused(bool last_value_unused = false) {

@@ -39,26 +39,9 @@ class OutputBuffer {
     used_ += text.size();
   }
 
-  // Writes each value in decimal, one straight after another.
-  template <typename Integers>
-  void write_integers(const Integers& values) {
-    // A local cursor: the compiler would otherwise reload used_ after every byte stored.
-    char* cursor = buffer_.data() + used_;
-    char* const last_start = buffer_.data() + buffer_.size() - max_integer_width;
-    for (const std::int32_t value : values) {
-      if (cursor > last_start) {
-        used_ = static_cast<std::size_t>(cursor - buffer_.data());
-        flush();
-        cursor = buffer_.data();
-      }
-      if (value >= 0 && value <= 9) {
-        *cursor++ = static_cast<char>('0' + value);  // the usual entry: one digit
-      } else {
-        cursor = std::to_chars(cursor, cursor + max_integer_width, value).ptr;
-      }
-    }
-    used_ = static_cast<std::size_t>(cursor - buffer_.data());
-  }
+  // Writes each value that `encoded` holds (see zigzag_varint.hpp) in decimal, one straight
+  // after another.
+  void write_encoded_integers(std::span<const unsigned char> encoded);
 
   // Writes `count` copies of `text`, which must fit in the buffer, non-empty. The buffer is filled
   // with copies once and then handed to the sink as often as needed, so however long the run, it

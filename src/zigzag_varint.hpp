@@ -25,7 +25,8 @@ inline unsigned char* encode(std::int32_t value, unsigned char* out) {
   return out;
 }
 
-inline std::int32_t decode(const unsigned char* in) {
+// Reads the value that starts at `in`, and moves `in` just past it.
+inline std::int32_t decode(const unsigned char*& in) {
   std::uint32_t zigzag = 0;
   for (unsigned shift = 0;; shift += bits_per_byte) {
     zigzag |= (*in & payload) << shift;
@@ -33,39 +34,5 @@ inline std::int32_t decode(const unsigned char* in) {
   }
   return static_cast<std::int32_t>((zigzag >> 1U) ^ (0U - (zigzag & 1U)));
 }
-
-// Just past the value that starts at `in`.
-inline const unsigned char* skip(const unsigned char* in) {
-  while ((*in++ & more_follows) != 0) {
-  }
-  return in;
-}
-
-// The values encoded one after another from `begin` to `end`, decoded as they are visited.
-class DecodedValues {
- public:
-  DecodedValues(const unsigned char* begin, const unsigned char* end) : begin_(begin), end_(end) {}
-
-  class Iterator {
-   public:
-    explicit Iterator(const unsigned char* next) : next_(next) {}
-    std::int32_t operator*() const { return decode(next_); }
-    Iterator& operator++() {
-      next_ = skip(next_);
-      return *this;
-    }
-    bool operator!=(const unsigned char* end) const { return next_ != end; }
-
-   private:
-    const unsigned char* next_;
-  };
-
-  [[nodiscard]] Iterator begin() const { return Iterator(begin_); }
-  [[nodiscard]] const unsigned char* end() const { return end_; }
-
- private:
-  const unsigned char* begin_;
-  const unsigned char* end_;
-};
 
 }  // namespace cifre::zigzag_varint
