@@ -22,8 +22,10 @@ import argparse
 import filecmp
 import os
 import random
+import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -136,6 +138,34 @@ def measure(name, entries, make, args, work):
     }
 
 
+def instructions_per_entry(cifre, work):
+    """Instructions per entry on a million single digits and on a million of the widest values,
+    counted by valgrind for the whole program, less those of an empty dialogue: unlike the wall
+    clock, the count does not move with the machine's load. None where valgrind is missing."""
+    if not shutil.which("valgrind"):
+        return None
+    entries = 1_000_000
+    inputs = {
+        "": b"-1\n",
+        "1M digits": single_digits(entries),
+        "1M widest": (WIDEST + b"\n2147483647\n") * (entries // 2) + b"-1\n",
+    }
+    counts = {}
+    source = os.path.join(work, "counted.txt")
+    for name, contents in inputs.items():
+        say(f"  counting instructions{' on ' + name if name else ''}")
+        with open(source, "wb") as out:
+            out.write(contents)
+        with open(source, "rb") as stdin:
+            report = subprocess.run(
+                ["valgrind", "--tool=cachegrind", "--cache-sim=no",
+                 "--cachegrind-out-file=/dev/null", cifre],
+                stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True).stderr
+        counts[name] = int(re.search(rb"I\s+refs:\s+([\d,]+)", report).group(1).replace(b",", b""))
+    os.remove(source)
+    return {name: (count - counts[""]) / entries for name, count in counts.items() if name}
+
+
 def measure_refused_words(args, work):
     """A million refused words, as from a text file fed by mistake, against a million stored
     digits, run in turn, each with its messages going to a file of their own."""
@@ -229,6 +259,7 @@ def main():
         for name, entries, make in INPUTS:
             results[name] = measure(name, entries, make, args, work)
         refusals = measure_refused_words(args, work)
+        instructions = instructions_per_entry(args.cifre, work)
 
     say(f"\n{'input':>10} {'speed-up':>9} {'x cat':>6} {'B/entry':>8} {'cifre ms':>9} "
         f"{'baseline ms':>12} {'cat ms':>7} {'peak MiB':>9}")
@@ -258,6 +289,13 @@ def main():
         f"{refusals['stored'] * 1000:.1f} ms")
     checks.append(("1M refused words over 1M stored digits, median of pairs (target <= 10)",
                    refusals["ratio"], 10, False))
+    if instructions is None:
+        say("instructions per entry: not counted, valgrind is not installed")
+    else:
+        checks.append(("instructions per single digit, end to end (target <= 30)",
+                       instructions["1M digits"], 30, False))
+        checks.append(("instructions per widest value, end to end (target <= 80)",
+                       instructions["1M widest"], 80, False))
     say("")
     for label, value, target, at_least in checks:
         met = value >= target if at_least else value <= target
