@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Usage: tools/install-build-tools.sh [--program-only]
 # Installs from the OS packages what the Linux build needs: with --program-only, just what
-# building cifre takes (a C++ compiler, CMake, Ninja); otherwise also what the tests, the
-# benchmark and the checks use (Python, GoogleTest, GNU time, clang with libFuzzer and the
-# sanitizers, clang-tidy, clang-format, cppcheck, valgrind, which counts the benchmark's
-# instructions, and dpkg-dev for the Debian package). Skips
-# what is there; uses sudo when not root.
+# building cifre takes (g++, cmake, ninja-build); otherwise also what the tests, the benchmark
+# and the checks use (python3, googletest, libgtest-dev, time, clang, libclang-rt-14-dev,
+# clang-tidy, clang-format, cppcheck, valgrind, dpkg-dev, and file, which the Debian package's
+# build needs, and man-db, which reads the manual page). Says what it installs before it does,
+# skips what is there, and uses sudo when not root.
 set -euo pipefail
+. "$(dirname "$0")/options.sh"
+check_options "--program-only" "$@"
 # Each package with the command it puts on PATH, where it has one.
 packages=(g++:g++ cmake:cmake ninja-build:ninja)
 if [ "${1:-}" != "--program-only" ]; then
   packages+=(python3:python3 googletest libgtest-dev time:/usr/bin/time clang:clang++
              libclang-rt-14-dev clang-tidy:clang-tidy clang-format:clang-format cppcheck:cppcheck
-             valgrind:valgrind dpkg-dev:dpkg-shlibdeps)
+             valgrind:valgrind dpkg-dev:dpkg-shlibdeps file:file man-db:man)
 fi
 exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
 # Usage: tools/install-packages.sh PACKAGE[:COMMAND]...
-# Installs the Debian packages named that are not installed yet, as root or with sudo; does
-# nothing, and needs no network, when all of them are there. COMMAND is what the package puts on
-# PATH: where dpkg-query is missing (not a Debian system), the commands are checked instead and
-# the packages named, for installing their equivalents by hand.
+# Installs the Debian packages named that are not installed yet, as root or with sudo, saying
+# which first; does nothing, and needs no network, when all of them are there. apt waits up to
+# ten minutes for another apt to finish. COMMAND is what the package puts on PATH: where
+# dpkg-query is missing (not a Debian system), the commands are checked instead, and the
+# packages whose commands are missing are named, for installing their equivalents by hand.
 set -euo pipefail
+. "$(dirname "$0")/options.sh"
+check_options "" "$@"
 
 packages=()
-commands=()
 for argument in "$@"; do
   packages+=("${argument%%:*}")
-  [[ $argument == *:* ]] && commands+=("${argument#*:}")
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
-  missing=()
-  for command in "${commands[@]}"; do
-    command -v "$command" >/dev/null 2>&1 || missing+=("$command")
+  missing_commands=()
+  missing_packages=()
+  for argument in "$@"; do
+    if [[ $argument == *:* ]] && ! command -v "${argument#*:}" >/dev/null 2>&1; then
+      missing_commands+=("${argument#*:}")
+      missing_packages+=("${argument%%:*}")
+    fi
   done
-  [ ${#missing[@]} -eq 0 ] && exit 0
-  echo "Not a Debian system, and these commands are missing: ${missing[*]}" >&2
-  echo "Install the equivalents of these Debian packages by hand: ${packages[*]}" >&2
+  [ ${#missing_commands[@]} -eq 0 ] && exit 0
+  echo "Not a Debian system, and these commands are missing: ${missing_commands[*]}" >&2
+  echo "Install the equivalents of these Debian packages by hand: ${missing_packages[*]}" >&2
   exit 1
 fi
 
@@ -42,5 +47,7 @@ else
   exit 1
 fi
 echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y "${missing[@]}"
+# Another apt at work holds the lock: wait for it, for a while, rather than fail at once.
+wait_for_lock=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" update -q
+"${as_root[@]}" apt-get "${wait_for_lock[@]}" install -y "${missing[@]}"

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
+# Usage: tools/make-packages.sh
 # Makes the three packages from Release builds with the program stripped, in build-packages/:
 # the Linux .tar.gz, the Debian .deb (checked with lintian, which must find no error) and the
-# Windows .zip. Installs what it needs first, as root or with sudo.
+# Windows .zip. First installs, as root or with sudo, whatever is missing of: g++, cmake,
+# ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler and Wine; it says which
+# before it does.
 set -euo pipefail
+. "$(dirname "$0")/options.sh"
+check_options "" "$@"
 cd "$(dirname "$0")/.."
 tools/install-build-tools.sh --program-only
-tools/install-packages.sh dpkg-dev:dpkg-shlibdeps lintian:lintian
+tools/install-packages.sh dpkg-dev:dpkg-shlibdeps file:file lintian:lintian
 tools/install-cross-tools.sh
 cmake --workflow --preset package
 cmake --workflow --preset package-windows

@@ -2,8 +2,10 @@
 # Usage: tools/static-checks.sh BUILD_DIR
 # clang-format, clang-tidy and cppcheck over the project's own sources; fails on any finding.
 # BUILD_DIR holds the compile_commands.json that clang-tidy reads: the fuzz build's covers every
-# source, the fuzzer's included.
+# source, the fuzzer's included. Installs nothing: tools/install-build-tools.sh brings the tools.
 set -euo pipefail
+. "$(dirname "$0")/options.sh"
+check_options "" "$@"
 cd "$(dirname "$0")/.."
 build_dir=${1:?usage: $0 BUILD_DIR}
 mapfile -t sources < <(find src fuzz bench tests -name '*.cpp' -o -name '*.hpp' | sort)

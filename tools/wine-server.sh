@@ -4,6 +4,8 @@
 # own messages go to /dev/null, so that none reaches a test's compared output, and a server that
 # outlives the tests would otherwise hold their pipes open.
 set -euo pipefail
+. "$(dirname "$0")/options.sh"
+check_options "" "$@"
 export WINEPREFIX="$1" WINEDEBUG=-all
 case "$2" in
   start)
