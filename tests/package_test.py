@@ -5,9 +5,10 @@ Usage: package_test.py --cpack CPACK --build-dir DIR -- [COMMAND...]
 
 COMMAND runs the unpacked program (Wine, for the Windows zip). In each package the program must
 be stripped. The Linux tarball and Debian package hold the compressed manual page, the README,
-and the licence as Debian's copyright file with the Debian changelog; the Debian package has the
+the changelog, and the licence as Debian's copyright file with the Debian changelog; the Debian package has the
 fields that Debian asks for. The Windows zip holds cifre.exe at its top, beside the Italian
-LEGGIMI.txt, in UTF-8 with a byte-order mark, and LICENSE.txt, both with CR LF line ends, and
+LEGGIMI.txt, in UTF-8 with a byte-order mark, LICENSE.txt and CHANGELOG.txt, all with CR LF
+line ends, and
 nothing that points to a manual page.
 """
 
@@ -80,7 +81,7 @@ def check_linux_files(unpacked, prefix):
         if not page.readline().startswith(b".TH CIFRE 1 "):
             sys.exit("the manual page does not start with its .TH line")
     documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
-                 for name in ("README.md", "copyright", "changelog.Debian.gz")}
+                 for name in ("README.md", "CHANGELOG.md", "copyright", "changelog.Debian.gz")}
     with open(documents["copyright"], encoding="utf-8") as text:
         if "License: MIT" not in text.read():
             sys.exit("the copyright file does not give the licence")
@@ -123,7 +124,7 @@ def check_zip(archive, work, runner):
     if not readme.startswith(b"\xef\xbb\xbf") or "è".encode() not in readme:
         sys.exit("LEGGIMI.txt is not UTF-8 with a byte-order mark, with its accented letters")
     readme.decode("utf-8")
-    for name in ("LEGGIMI.txt", "LICENSE.txt"):
+    for name in ("LEGGIMI.txt", "LICENSE.txt", "CHANGELOG.txt"):
         with open(find_one(unpacked, f"*/{name}"), "rb") as text:
             lines = text.read().split(b"\n")
         if lines[-1] != b"" or not all(line.endswith(b"\r") for line in lines[:-1]):
