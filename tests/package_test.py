@@ -74,12 +74,28 @@ def check_program(runner, program, line_end):
     print("runs the dialogue: ok")
 
 
+def check_prompts_on_the_page(page):
+    """The prompts as `man` shows them, 80 and 100 columns wide: each whole on a line of its
+    own, its spaces not stretched, its minus a plain one."""
+    for width in ("80", "100"):
+        shown = subprocess.run(["man", "-l", page], capture_output=True, check=True,
+                               env=dict(os.environ, MANWIDTH=width, LC_ALL="C.UTF-8")).stdout
+        lines = [line.strip() for line in shown.splitlines()]
+        for prompt in (FIRST, NEXT):
+            if prompt.strip() not in lines:
+                sys.exit(f"{page} at {width} columns does not show {prompt!r} whole")
+    print(f"{page}: the prompts whole at 80 and 100 columns: ok")
+
+
 def check_linux_files(unpacked, prefix):
     """The program and documents, below `prefix` in `unpacked`; returns the program."""
     program = find_one(unpacked, f"{prefix}/bin/cifre")
-    with gzip.open(find_one(unpacked, f"{prefix}/share/man/man1/cifre.1.gz")) as page:
-        if not page.readline().startswith(b".TH CIFRE 1 "):
-            sys.exit("the manual page does not start with its .TH line")
+    for language in ("", "it/"):
+        page = find_one(unpacked, f"{prefix}/share/man/{language}man1/cifre.1.gz")
+        with gzip.open(page) as text:
+            if not text.readline().startswith(b".TH CIFRE 1 "):
+                sys.exit(f"{page} does not start with its .TH line")
+        check_prompts_on_the_page(page)
     documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
                  for name in ("README.md", "CHANGELOG.md", "copyright", "changelog.Debian.gz")}
     with open(documents["copyright"], encoding="utf-8") as text:
