@@ -97,7 +97,7 @@ def check_linux_files(unpacked, prefix):
                 sys.exit(f"{page} does not start with its .TH line")
         check_prompts_on_the_page(page)
     documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
-                 for name in ("README.md", "CHANGELOG.md", "copyright", "changelog.Debian.gz")}
+                 for name in ("README.md", "changelog.gz", "copyright", "changelog.Debian.gz")}
     with open(documents["copyright"], encoding="utf-8") as text:
         if "License: MIT" not in text.read():
             sys.exit("the copyright file does not give the licence")
