@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: tools/make-packages.sh
 # Makes the three packages from Release builds with the program stripped, in build-packages/:
-# the Linux .tar.gz, the Debian .deb (checked with lintian, which must find no error) and the
-# Windows .zip. First installs, as root or with sudo, whatever is missing of: g++, cmake,
+# the Linux .tar.gz, the Debian .deb (checked with lintian, pedantic, which must report no tag
+# outside tools/lintian-allowed.txt) and the Windows .zip. First installs, as root or with sudo, whatever is missing of: g++, cmake,
 # ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler and Wine; it says which
 # before it does.
 set -euo pipefail
@@ -14,8 +14,12 @@ tools/install-packages.sh dpkg-dev:dpkg-shlibdeps file:file lintian:lintian
 tools/install-cross-tools.sh
 cmake --workflow --preset package
 cmake --workflow --preset package-windows
-echo "lintian on the Debian package (warnings are shown, errors fail):"
-lintian --fail-on error --tag-display-limit 0 build-packages/*.deb || status=$?
-[ "${status:-0}" -eq 0 ] || { echo "lintian found errors"; exit 1; }
+echo "lintian, pedantic, on the Debian package (a tag outside tools/lintian-allowed.txt fails):"
+report=$(lintian --pedantic --display-info --tag-display-limit 0 build-packages/*.deb 2>&1 |
+  grep -v 'running with root privileges is not recommended' || true)
+[ -z "$report" ] || echo "$report"
+allowed=$(grep -v '^#' tools/lintian-allowed.txt | awk 'NF { print $1 }')
+unexpected=$(echo "$report" | awk '/^[A-Z]: / { print $3 }' | sort -u | grep -vxF "$allowed" || true)
+[ -z "$unexpected" ] || { echo "lintian reported tags that are not allowed: $unexpected"; exit 1; }
 echo "Packages:"
 ls -1 build-packages/*.tar.gz build-packages/*.deb build-packages/*.zip
