@@ -4,12 +4,13 @@
 Usage: package_test.py --cpack CPACK --build-dir DIR -- [COMMAND...]
 
 COMMAND runs the unpacked program (Wine, for the Windows zip). In each package the program must
-be stripped. The Linux tarball and Debian package hold the compressed manual page, the README,
-the changelog, and the licence as Debian's copyright file with the Debian changelog; the Debian package has the
-fields that Debian asks for. The Windows zip holds cifre.exe at its top, beside the Italian
-LEGGIMI.txt, in UTF-8 with a byte-order mark, LICENSE.txt and CHANGELOG.txt, all with CR LF
-line ends, and
-nothing that points to a manual page.
+be stripped. The Linux tarball and Debian package hold the compressed manual pages, English and
+Italian, with the prompts whole at 80 and 100 columns; the users' read-me, which names the glibc
+that the program needs; the changelog; and the licence as Debian's copyright file, with the
+Debian changelog. The Debian package has the fields that Debian asks for. The Windows zip holds
+cifre.exe at its top, beside the Italian LEGGIMI.txt, in UTF-8 with a byte-order mark,
+LICENSE.txt and CHANGELOG.txt, all with CR LF line ends, and nothing that points to a manual
+page.
 """
 
 import argparse
@@ -97,11 +98,28 @@ def check_linux_files(unpacked, prefix):
                 sys.exit(f"{page} does not start with its .TH line")
         check_prompts_on_the_page(page)
     documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
-                 for name in ("README.md", "changelog.gz", "copyright", "changelog.Debian.gz")}
+                 for name in ("README", "changelog.gz", "copyright", "changelog.Debian.gz")}
     with open(documents["copyright"], encoding="utf-8") as text:
         if "License: MIT" not in text.read():
             sys.exit("the copyright file does not give the licence")
+    check_glibc_named(program, documents["README"])
     return program
+
+
+def check_glibc_named(program, readme):
+    """The read-me names a glibc at least as new as the newest symbol version that the program
+    takes from it."""
+    with open(readme, encoding="utf-8") as text:
+        named = re.search(r"glibc\) (\d+)\.(\d+) or later", text.read())
+    if not named:
+        sys.exit(f"{readme} does not say which glibc the program needs")
+    symbols = subprocess.run(["objdump", "-T", program], capture_output=True, text=True,
+                             check=True).stdout
+    needed = max(tuple(int(part) for part in version.split("."))
+                 for version in re.findall(r"GLIBC_(\d+\.\d+)", symbols))
+    if needed > (int(named.group(1)), int(named.group(2))):
+        sys.exit(f"the program needs glibc {needed}, newer than {readme} says")
+    print(f"needs glibc {needed[0]}.{needed[1]}, as the read-me allows: ok")
 
 
 def check_tarball(archive, work, runner):
