@@ -7,7 +7,6 @@
 #endif
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -54,6 +53,18 @@ bool ignore_signal(int signal, struct sigaction* previous = nullptr) {
   ignore.sa_handler = SIG_IGN;
   ::sigemptyset(&ignore.sa_mask);
   return ::sigaction(signal, &ignore, previous) == 0;
+}
+
+// The two descriptors lead to the same file, pipe or terminal. Two of the null device, or of any
+// other device that is not a terminal, share nothing worth keeping in order.
+bool same_destination(int one, int other) {
+  struct stat first {};
+  struct stat second {};
+  if (::fstat(one, &first) != 0 || ::fstat(other, &second) != 0) return false;
+  if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) {
+    return first.st_rdev == second.st_rdev && ::isatty(one) == 1;
+  }
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool is_regular_file(int descriptor) {
@@ -140,32 +151,13 @@ void end_as_closed_pipe() {
 }
 
 Surroundings detect_surroundings(ClosedPipe closed_pipe) {
-  std::array<struct stat, 3> streams{};
-  std::array<bool, 3> known{};
-  for (int descriptor = 0; descriptor < 3; ++descriptor) {
-    known[static_cast<std::size_t>(descriptor)] =
-        ::fstat(descriptor, &streams[static_cast<std::size_t>(descriptor)]) == 0;
-  }
-  const auto terminal = [&](int descriptor) {
-    return known[static_cast<std::size_t>(descriptor)] && ::isatty(descriptor) == 1;
-  };
-  // The same file, pipe or terminal; two descriptors of the null device share nothing worth
-  // keeping in order.
-  const auto same_destination = [&](int one, int other) {
-    const struct stat& a = streams[static_cast<std::size_t>(one)];
-    const struct stat& b = streams[static_cast<std::size_t>(other)];
-    if (!known[static_cast<std::size_t>(one)] || !known[static_cast<std::size_t>(other)]) {
-      return false;
-    }
-    if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev && terminal(one);
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-  };
-  const bool on_terminal = terminal(STDIN_FILENO) && same_destination(STDIN_FILENO, STDOUT_FILENO);
-  return {.streams_share_destination = same_destination(STDOUT_FILENO, STDERR_FILENO),
+  const bool on_terminal =
+      ::isatty(STDIN_FILENO) == 1 && same_destination(STDIN_FILENO, STDOUT_FILENO);
+  const bool messages_with_output = same_destination(STDOUT_FILENO, STDERR_FILENO);
+  return {.streams_share_destination = messages_with_output,
           .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
-          .terminal = {
-              .echoes_input = on_terminal,
-              .shows_messages = on_terminal && same_destination(STDOUT_FILENO, STDERR_FILENO)}};
+          .terminal = {.echoes_input = on_terminal,
+                       .shows_messages = on_terminal && messages_with_output}};
 }
 
 std::string_view system_reason(int error) { return std::strerror(error); }
