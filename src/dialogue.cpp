@@ -109,10 +109,9 @@ class Dialogue {
       entered_values_.appended(taken.cursor, taken.count);
       reader_.skip_to(taken.next);
       output_.ask_for_next(taken.count);
-      // On to the next block only where this one is what stopped the run.
-      const bool block_full =
-          room.end - taken.cursor < static_cast<std::ptrdiff_t>(zigzag_varint::max_size);
-      if (taken.count == 0 || !block_full) return;
+      // On to the next block only where this one is what stopped the run; a block that could
+      // not be had leaves the value to the reader, which reports it.
+      if (taken.count == 0 || !taken.room_ran_out) return;
     }
   }
 

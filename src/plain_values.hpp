@@ -61,6 +61,7 @@ struct PlainValuesTaken {
   const char* next;       // the first byte not taken
   unsigned char* cursor;  // just past the last value stored
   std::size_t count;      // of values taken
+  bool room_ran_out;      // what stopped the run was the room left, not the text
 };
 
 // Takes plain values from `text` on, each stored as zigzag_varint encodes it from `cursor` on, as
@@ -71,7 +72,7 @@ inline PlainValuesTaken take_plain_values(const char* text, const char* text_end
   constexpr std::size_t most_digits = 10;
   constexpr bool little_endian = std::endian::native == std::endian::little;
   if (room_end - cursor < static_cast<std::ptrdiff_t>(zigzag_varint::max_size)) {
-    return {text, cursor, 0};
+    return {text, cursor, 0, true};
   }
   const unsigned char* const last_start = room_end - zigzag_varint::max_size;
   const char* byte = text;
@@ -110,14 +111,14 @@ inline PlainValuesTaken take_plain_values(const char* text, const char* text_end
     const std::uint64_t largest = (std::uint64_t{1} << 31U) - (negative ? 0 : 1);
     if (length == 0 || length > most_digits || magnitude > largest || class_of(byte) != space ||
         (negative && magnitude == 1)) {
-      return {entry, cursor, count};
+      return {entry, cursor, count, false};
     }
     const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
     cursor = zigzag_varint::encode(
         static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude), cursor);
     ++count;
   }
-  return {byte, cursor, count};
+  return {byte, cursor, count, true};
 }
 
 }  // namespace cifre
