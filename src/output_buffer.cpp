@@ -23,9 +23,23 @@ void OutputBuffer::write_repeated(std::string_view text, std::size_t count) {
   if (count == 0) return;
   flush();
   const std::size_t copies_per_block = buffer_.size() / text.size();
-  for (std::size_t copy = 0; copy < std::min(count, copies_per_block); ++copy) {
-    std::memcpy(buffer_.data() + copy * text.size(), text.data(), text.size());
+  // The copies made so far are copied again, doubling them, so that filling the buffer takes a
+  // few large copies rather than thousands of small ones.
+  const std::size_t copies = std::min(count, copies_per_block);
+  if (text.data() != copied_text_.data() || text.size() != copied_text_.size()) {
+    copied_text_ = text;
+    copies_end_ = 0;
   }
+  std::size_t made = copies_end_ / text.size();
+  if (made == 0) {
+    std::memcpy(buffer_.data(), text.data(), text.size());
+    made = 1;
+  }
+  for (; made < copies; made *= 2) {
+    std::memcpy(buffer_.data() + made * text.size(), buffer_.data(),
+                std::min(made, copies - made) * text.size());
+  }
+  copies_end_ = std::max(copies_end_, copies * text.size());
   for (; count > copies_per_block; count -= copies_per_block) {
     write_through({buffer_.data(), copies_per_block * text.size()});
   }
@@ -115,6 +129,7 @@ char* write_decimal(std::int32_t value, char* out) {
 }  // namespace
 
 void OutputBuffer::write_encoded_integers(std::span<const unsigned char> encoded) {
+  keep_copies_below(used_);
   // A local cursor: the compiler would otherwise reload used_ after every byte stored.
   char* cursor = buffer_.data() + used_;
   char* const last_start = buffer_.data() + buffer_.size() - max_integer_width;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstdint>
@@ -35,6 +36,7 @@ class OutputBuffer {
         return;
       }
     }
+    keep_copies_below(used_);
     std::memcpy(buffer_.data() + used_, text.data(), text.size());
     used_ += text.size();
   }
@@ -44,8 +46,9 @@ class OutputBuffer {
   void write_encoded_integers(std::span<const unsigned char> encoded);
 
   // Writes `count` copies of `text`, which must fit in the buffer, non-empty. The buffer is filled
-  // with copies once and then handed to the sink as often as needed, so however long the run, it
-  // costs at most one buffer's worth of copying.
+  // with copies and then handed to the sink as often as needed, so however long the run, it
+  // costs at most one buffer's worth of copying; and the copies stay for the next run of the same
+  // text, until other output is written over them.
   void write_repeated(std::string_view text, std::size_t count);
 
   // Hands everything buffered to the sink. Returns false once any write has failed.
@@ -56,10 +59,15 @@ class OutputBuffer {
 
  private:
   void write_through(std::string_view text);
+  // Output is about to be written from `offset` on.
+  void keep_copies_below(std::size_t offset) { copies_end_ = std::min(copies_end_, offset); }
 
   OutputSink& sink_;
   std::span<char> buffer_;
   std::size_t used_ = 0;
+  // The buffer's first copies_end_ bytes are copies of copied_text_, as write_repeated left them.
+  std::string_view copied_text_;
+  std::size_t copies_end_ = 0;
   int error_ = 0;
 };
 

@@ -1,0 +1,61 @@
+#include "output_buffer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scripted_streams.hpp"
+
+namespace cifre {
+namespace {
+
+using test_support::RecordingOutput;
+
+// A buffer of exactly `size` bytes, with guard bytes after it that no write may touch.
+class GuardedBuffer {
+ public:
+  explicit GuardedBuffer(std::size_t size) : bytes_(size + guard_size, guard), size_(size) {}
+  [[nodiscard]] std::span<char> span() { return {bytes_.data(), size_}; }
+  [[nodiscard]] bool guard_intact() const {
+    return std::all_of(bytes_.begin() + static_cast<std::ptrdiff_t>(size_), bytes_.end(),
+                       [](char byte) { return byte == guard; });
+  }
+
+ private:
+  static constexpr std::size_t guard_size = 16;
+  static constexpr char guard = '#';
+  std::vector<char> bytes_;
+  std::size_t size_;
+};
+
+TEST(OutputBuffer, RepeatsTextsWithOtherOutputBetweenThem) {
+  for (const std::size_t size : {OutputBuffer::smallest_buffer, std::size_t{23}, std::size_t{64}}) {
+    SCOPED_TRACE("a buffer of " + std::to_string(size));
+    GuardedBuffer buffer(size);
+    RecordingOutput sink;
+    OutputBuffer output(sink, buffer.span());
+    const std::string_view prompt = "ab:";
+    const std::string_view other = "xyz";
+    output.write_repeated(prompt, 7);
+    output.write("-");
+    output.write_repeated(prompt, 2);
+    output.flush();
+    output.write_repeated(prompt, 9);
+    output.write_repeated(other, 2);
+    output.write_repeated(prompt, 1);
+    output.flush();
+    std::string expected;
+    for (const auto& [text, count] : {std::pair{prompt, 7}, {"-", 1}, {prompt, 11}, {other, 2},
+                                      {prompt, 1}}) {
+      for (int copy = 0; copy < count; ++copy) expected += text;
+    }
+    EXPECT_EQ(sink.text, expected);
+    EXPECT_TRUE(buffer.guard_intact());
+  }
+}
+
+}  // namespace
+}  // namespace cifre
