@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <span>
 
-#include "zigzag_varint.hpp"
+#include "value_code.hpp"
 
 namespace cifre {
 
-// The values entered so far, in entry order, kept compactly (see zigzag_varint.hpp) in blocks
+// The values entered so far, in entry order, kept compactly (see value_code.hpp) in blocks
 // taken from malloc, so that running out of memory is a null pointer to handle rather than an
 // exception. A value never straddles two blocks. When memory runs short, blocks are cut down,
 // halving to a few KiB, so that what memory is left is used.
@@ -21,7 +21,7 @@ class EnteredValues {
   EnteredValues& operator=(const EnteredValues&) = delete;
   ~EnteredValues();
 
-  static constexpr std::size_t smallest_block_size = zigzag_varint::max_size;
+  static constexpr std::size_t smallest_block_size = value_code::max_size;
 
   // Takes the first block now, of at most `most` bytes for values, so that memory taken after it
   // (the dialogue's buffers) cannot leave the values none.
@@ -32,11 +32,11 @@ class EnteredValues {
   // Kept in the header: it runs once for every entry. False, with nothing stored, when no memory
   // is left for the value.
   bool append(std::int32_t value) {
-    if (static_cast<std::size_t>(block_end_ - cursor_) < zigzag_varint::max_size &&
+    if (static_cast<std::size_t>(block_end_ - cursor_) < value_code::max_size &&
         !start_block(block_size_)) {
       return false;
     }
-    cursor_ = zigzag_varint::encode(value, cursor_);
+    cursor_ = value_code::encode(value, cursor_);
     ++size_;
     return true;
   }
@@ -52,7 +52,7 @@ class EnteredValues {
     const unsigned char* end;
   };
   Room room() {
-    if (static_cast<std::size_t>(block_end_ - cursor_) < zigzag_varint::max_size) {
+    if (static_cast<std::size_t>(block_end_ - cursor_) < value_code::max_size) {
       (void)start_block(block_size_);
     }
     return {cursor_, block_end_};
@@ -62,7 +62,7 @@ class EnteredValues {
     size_ += values;
   }
 
-  // Calls `visit` with the encoded values of each block in turn (see zigzag_varint.hpp), as a
+  // Calls `visit` with the encoded values of each block in turn (see value_code.hpp), as a
   // span of bytes, so that all of them are visited in entry order.
   template <typename Visit>
   void visit_blocks(Visit visit) const {

@@ -13,41 +13,20 @@ namespace {
 constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
 
-// Values at both ends of every encoded width, one to five bytes, and of every printed width.
+// Values at both ends of every encoded form and size, one to five bytes, and of every printed
+// width.
 const std::vector<std::int32_t> values_of_every_width = {
-    0,
-    9,
-    -1,
-    10,
-    63,
-    64,
-    -64,
-    -65,
-    -7,
-    8191,
-    8192,
-    -8192,
-    -8193,
-    1048575,
-    1048576,
-    -1048576,
-    -1048577,
-    99999,
-    1 << 27,
-    -(1 << 27),
-    (1 << 27) - 1,
-    -(1 << 27) - 1,
-    1000000000,
-    -999999999,
-    highest,
-    lowest,
+    0,          9,         -1,         10,         63,         64,        -64,
+    -65,        -7,        2047,       2048,       -2048,      -2049,     524287,
+    524288,     -524288,   -524289,    99999,      99999999,   -99999999, 100000000,
+    -100000000, 123456789, 1000000000, -999999999, 2100000000, highest,   lowest,
 };
 
 std::vector<std::int32_t> visited(const EnteredValues& values) {
   std::vector<std::int32_t> all;
   values.visit_blocks([&](std::span<const unsigned char> encoded) {
     for (const unsigned char* next = encoded.data(); next != encoded.data() + encoded.size();) {
-      all.push_back(zigzag_varint::decode(next));
+      all.push_back(value_code::decode(next));
     }
   });
   return all;

@@ -6,7 +6,7 @@
 #include <cassert>
 #include <charconv>
 
-#include "zigzag_varint.hpp"
+#include "value_code.hpp"
 
 namespace cifre {
 
@@ -48,107 +48,83 @@ void OutputBuffer::write_repeated(std::string_view text, std::size_t count) {
 
 namespace {
 
-// The decimal text of every value that zigzag_varint encodes in one byte, -64 to 63, by its byte:
-// at most three characters, and their count in the fourth.
-using ShortText = std::array<char, 4>;
-constexpr std::size_t one_byte_count = std::size_t{zigzag_varint::payload} + 1;
-constexpr std::array<ShortText, one_byte_count> one_byte_values = [] {
-  std::array<ShortText, one_byte_count> texts{};
-  for (unsigned encoded = 0; encoded != one_byte_count; ++encoded) {
-    // Odd bytes are the negative values: 1 is -1, 3 is -2, and so on.
-    const bool negative = (encoded & 1U) != 0;
-    const unsigned magnitude = negative ? (encoded + 1) / 2 : encoded / 2;
-    ShortText& text = texts[encoded];
+// What the first byte of a stored value (see value_code.hpp) writes by itself, by that byte: the
+// whole text of a small value; the sign and the head of a decimal one, before its other eight
+// digits; nothing for a binary one. At most three characters, and their count in the fourth.
+using LeadingText = std::array<char, 4>;
+constexpr std::array<LeadingText, 256> leading_texts = [] {
+  std::array<LeadingText, 256> texts{};
+  for (unsigned first = 0; first != texts.size(); ++first) {
+    const auto byte = static_cast<unsigned char>(first);
+    LeadingText& text = texts[first];
     std::size_t length = 0;
-    if (negative) text[length++] = '-';
-    if (magnitude >= 10) text[length++] = static_cast<char>('0' + magnitude / 10);
-    text[length++] = static_cast<char>('0' + magnitude % 10);
+    const auto append = [&](bool negative, std::uint32_t magnitude) {
+      if (negative) text[length++] = '-';
+      if (magnitude >= 10) text[length++] = static_cast<char>('0' + magnitude / 10);
+      text[length++] = static_cast<char>('0' + magnitude % 10);
+    };
+    if (value_code::is_small(byte)) {
+      const std::uint32_t zigzag = byte >> 1U;
+      append((zigzag & 1U) != 0, (zigzag >> 1U) + (zigzag & 1U));
+    } else if (value_code::is_decimal(byte)) {
+      append((byte & 4U) != 0, byte >> 3U);
+    }
     text[3] = static_cast<char>(length);
   }
   return texts;
 }();
 
-// "00" to "99", for writing two digits at a time.
-constexpr std::array<char, 200> digit_pairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t pair = 0; pair < 100; ++pair) {
-    pairs[2 * pair] = static_cast<char>('0' + pair / 10);
-    pairs[2 * pair + 1] = static_cast<char>('0' + pair % 10);
-  }
-  return pairs;
-}();
-
-char* write_two_digits(std::uint32_t value, char* out) {
-  std::memcpy(out, &digit_pairs[std::size_t{2} * value], 2);
-  return out + 2;
-}
-
-// Writes the eight digits of `value`, below 100,000,000, leading zeros and all. On little-endian
-// machines all eight are worked out side by side in one 64-bit integer, in lanes that halve in
-// width: two groups of four digits, four of two, eight of one; the first digit ends up in the
-// lowest byte, which is the first stored.
-char* write_eight_digits(std::uint32_t value, char* out) {
+// Writes eight digits, one in each byte of `digits` with the first in the lowest, as text.
+char* write_digits(std::uint64_t digits, char* out) {
   if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t lanes = value / 10000 | std::uint64_t{value % 10000} << 32U;
-    // n / 100 as n * 10486 >> 20, exact below 10,000; n / 10 as n * 103 >> 10, exact below 100.
-    const std::uint64_t hundreds = (lanes * 10486 >> 20U) & 0x0000007f0000007fU;
-    lanes = hundreds | (lanes - hundreds * 100) << 16U;
-    const std::uint64_t tens = (lanes * 103 >> 10U) & 0x000f000f000f000fU;
-    lanes = (tens | (lanes - tens * 10) << 8U) | 0x3030303030303030U;
-    std::memcpy(out, &lanes, sizeof lanes);
-    return out + sizeof lanes;
+    digits |= 0x3030303030303030U;
+    std::memcpy(out, &digits, sizeof digits);
   } else {
-    const std::uint32_t high = value / 10000;
-    const std::uint32_t low = value % 10000;
-    out = write_two_digits(high / 100, out);
-    out = write_two_digits(high % 100, out);
-    out = write_two_digits(low / 100, out);
-    return write_two_digits(low % 100, out);
+    for (std::size_t place = 0; place != 8; ++place) {
+      out[place] = static_cast<char>('0' + ((digits >> (8 * place)) & 0xfU));
+    }
   }
-}
-
-// Writes `value` in decimal at `out`, which has max_integer_width bytes of room; returns just past
-// it. Nine or ten digits, the widest values, go two at a time; fewer as the library writes them.
-char* write_decimal(std::int32_t value, char* out) {
-  constexpr std::uint32_t eight_digits = 100'000'000;
-  const bool negative = value < 0;
-  *out = '-';
-  out += negative ? 1 : 0;
-  const auto bits = static_cast<std::uint32_t>(value);
-  const std::uint32_t magnitude = negative ? 0U - bits : bits;
-  if (magnitude < eight_digits) return std::to_chars(out, out + 8, magnitude).ptr;
-  const std::uint32_t head = magnitude / eight_digits;  // 1 to 21
-  if (head >= 10) {
-    out = write_two_digits(head, out);
-  } else {
-    *out++ = static_cast<char>('0' + head);
-  }
-  return write_eight_digits(magnitude - head * eight_digits, out);
+  return out + 8;
 }
 
 }  // namespace
 
 void OutputBuffer::write_encoded_integers(std::span<const unsigned char> encoded) {
+  const unsigned char* next = encoded.data();
+  const unsigned char* const end = next + encoded.size();
   keep_copies_below(used_);
   // A local cursor: the compiler would otherwise reload used_ after every byte stored.
   char* cursor = buffer_.data() + used_;
-  char* const last_start = buffer_.data() + buffer_.size() - max_integer_width;
-  const unsigned char* next = encoded.data();
-  const unsigned char* const end = next + encoded.size();
   while (next != end) {
-    if (cursor > last_start) {
+    // No value writes more than three characters for each of its bytes, and the last one may
+    // copy a character more than it keeps; so the room left bounds how many bytes of values can
+    // be written before it is checked again.
+    const auto room = static_cast<std::size_t>(buffer_.data() + buffer_.size() - cursor);
+    if (room < room_for_integers) {
       used_ = static_cast<std::size_t>(cursor - buffer_.data());
       flush();
       cursor = buffer_.data();
+      continue;
     }
-    if (*next <= zigzag_varint::payload) {
-      // The usual entry, a digit, is one byte: its text comes whole from the table, with room to
-      // spare for the fourth byte copied.
-      const ShortText& text = one_byte_values[*next++];
+    const std::size_t stretch = (room - room_for_integers) / 3 + 1;
+    const unsigned char* const stop =
+        next + std::min(stretch, static_cast<std::size_t>(end - next));
+    while (next < stop) {
+      const unsigned char first = *next;
+      const LeadingText& text = leading_texts[first];
       std::memcpy(cursor, text.data(), text.size());
       cursor += text[3];
-    } else {
-      cursor = write_decimal(zigzag_varint::decode(next), cursor);
+      if (value_code::is_small(first)) {
+        ++next;
+      } else if (value_code::is_decimal_among_wider(first)) {
+        std::uint32_t packed = 0;
+        std::memcpy(&packed, next + 1, sizeof packed);
+        cursor = write_digits(value_code::unpack_digits(packed), cursor);
+        next += value_code::max_size;
+      } else {
+        cursor =
+            std::to_chars(cursor, cursor + max_integer_width, value_code::decode_binary(next)).ptr;
+      }
     }
   }
   used_ = static_cast<std::size_t>(cursor - buffer_.data());

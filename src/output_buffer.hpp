@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "byte_streams.hpp"
+#include "value_code.hpp"
 
 namespace cifre {
 
@@ -18,7 +19,9 @@ namespace cifre {
 class OutputBuffer {
  public:
   static constexpr std::size_t max_integer_width = std::numeric_limits<std::int32_t>::digits10 + 2;
-  static constexpr std::size_t smallest_buffer = max_integer_width;
+  // Integers are written where three characters for each byte of a value, and one more, fit.
+  static constexpr std::size_t room_for_integers = 3 * value_code::max_size + 1;
+  static constexpr std::size_t smallest_buffer = room_for_integers;
 
   // Collects output in `buffer`, of smallest_buffer bytes at least.
   OutputBuffer(OutputSink& sink, std::span<char> buffer) : sink_(sink), buffer_(buffer) {
@@ -41,7 +44,7 @@ class OutputBuffer {
     used_ += text.size();
   }
 
-  // Writes each value that `encoded` holds (see zigzag_varint.hpp) in decimal, one straight
+  // Writes each value that `encoded` holds (see value_code.hpp) in decimal, one straight
   // after another.
   void write_encoded_integers(std::span<const unsigned char> encoded);
 

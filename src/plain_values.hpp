@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "zigzag_varint.hpp"
+#include "value_code.hpp"
 
 namespace cifre {
 
@@ -64,29 +64,29 @@ struct PlainValuesTaken {
   bool room_ran_out;      // what stopped the run was the room left, not the text
 };
 
-// Takes plain values from `text` on, each stored as zigzag_varint encodes it from `cursor` on, as
+// Takes plain values from `text` on, each stored as value_code encodes it from `cursor` on, as
 // long as max_size bytes of room are left before `room_end`.
 inline PlainValuesTaken take_plain_values(const char* text, const char* text_end,
                                           unsigned char* cursor, const unsigned char* room_end) {
   using namespace plain_values_detail;
   constexpr std::size_t most_digits = 10;
   constexpr bool little_endian = std::endian::native == std::endian::little;
-  if (room_end - cursor < static_cast<std::ptrdiff_t>(zigzag_varint::max_size)) {
+  if (room_end - cursor < static_cast<std::ptrdiff_t>(value_code::max_size)) {
     return {text, cursor, 0, true};
   }
-  const unsigned char* const last_start = room_end - zigzag_varint::max_size;
+  const unsigned char* const last_start = room_end - value_code::max_size;
   const char* byte = text;
   std::size_t count = 0;
   while (cursor <= last_start) {
-    // The commonest entries of all, digits each between two white space bytes: the zigzag form
-    // of each, twice the digit, is one byte, and each leaves `byte` at white space again.
+    // The commonest entries of all, digits each between two white space bytes: each takes a
+    // byte, and leaves `byte` at white space again.
     if (class_of(byte) == space) {
       const unsigned char* const run_start = cursor;
       for (unsigned digit = 0; cursor <= last_start &&
                                (digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'}) <= 9 &&
                                class_of(byte + 2) == space;
            byte += 2) {
-        *cursor++ = static_cast<unsigned char>(digit * 2);
+        *cursor++ = value_code::small_digit(digit);
       }
       count += static_cast<std::size_t>(cursor - run_start);
       if (cursor > last_start) break;
@@ -114,7 +114,7 @@ inline PlainValuesTaken take_plain_values(const char* text, const char* text_end
       return {entry, cursor, count, false};
     }
     const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
-    cursor = zigzag_varint::encode(
+    cursor = value_code::encode(
         static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude), cursor);
     ++count;
   }
