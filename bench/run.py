@@ -7,7 +7,10 @@ Usage: run.py --cifre PATH --baseline PATH --work DIR [--full]
 Makes its inputs in a scratch folder inside DIR and removes it at the end. For each input it
 checks that cifre writes byte for byte what the baseline writes, then runs cifre, `cat` (reading
 the input and the expected output: only moving the bytes) and the baseline in turn, and reports
-medians, the ratios that carry from machine to machine, and peak memory per entry.
+medians, the ratios that carry from machine to machine, and peak memory per entry. On the
+10-million inputs it also holds cifre to the floors: copying the input away and the expected
+output to a file, with cifre writing to a file too, and `cat` reading the input alone, with the
+output thrown away. Last, valgrind counts the instructions per entry, where it is installed.
 
 Each measurement is the median of nine runs, but by default the baseline runs once on the
 largest inputs, where it costs most, so that the whole takes about a minute; --full runs the
@@ -89,17 +92,21 @@ def peak_memory(command, stdin_path):
         return int(report.read().split()[-1]) * 1024
 
 
-def timed_runs(label, commands, source, runs):
+def timed_runs(label, commands, source, runs, sink=os.devnull):
     """Runs the commands in turn, `runs` times, so that a drift in the machine's speed touches
-    them alike; returns each command's times."""
+    them alike, each writing to `sink`; returns each command's times."""
     say(f"  {label} run", end="")
     times = [[] for _ in commands]
     for run in range(1, runs + 1):
         say(f" {run}/{runs}" if run == 1 else f" {run}", end="")
         for command, command_times in zip(commands, times):
-            command_times.append(run_once(command, source))
+            command_times.append(run_once(command, source, sink))
     say("")
     return times
+
+
+def median_ratio(times, floor_times):
+    return statistics.median(t / f for t, f in zip(times, floor_times))
 
 
 def measure(name, entries, make, args, work):
@@ -120,6 +127,20 @@ def measure(name, entries, make, args, work):
 
     cifre_times, cat_times = timed_runs(
         "cifre and cat", [[args.cifre], ["cat", "-", expected]], source, 9)
+    floors = {}
+    if entries >= 10_000_000:
+        # The floors the program is held to: copying the input away and the expected output to
+        # a file, as cifre reads the one and writes the other; and, with the output thrown away,
+        # reading the input alone.
+        output = os.path.join(work, "output.txt")
+        copy = ["sh", "-c", 'cat >/dev/null && exec cat "$1"', "sh", expected]
+        to_file, copy_times = timed_runs(
+            "cifre and the copy, to a file", [[args.cifre], copy], source, 9, output)
+        floors["x copy, to a file"] = median_ratio(to_file, copy_times)
+        os.remove(output)
+        thrown_away, read_times = timed_runs(
+            "cifre and cat reading the input", [[args.cifre], ["cat"]], source, 9)
+        floors["x cat reading the input"] = median_ratio(thrown_away, read_times)
     # The baseline costs most on the largest inputs: it runs once there, unless asked for more.
     baseline_runs = 9 if args.full or entries <= 2_000_000 else 1
     [baseline_times] = timed_runs("baseline", [[args.baseline]], source, baseline_runs)
@@ -131,7 +152,8 @@ def measure(name, entries, make, args, work):
         "entries": entries,
         "cifre": statistics.median(cifre_times),
         "cat": statistics.median(cat_times),
-        "x cat": statistics.median(c / f for c, f in zip(cifre_times, cat_times)),
+        "x cat": median_ratio(cifre_times, cat_times),
+        **floors,
         "baseline": statistics.median(baseline_times),
         "baseline runs": baseline_runs,
         "peak": peak,
@@ -285,6 +307,11 @@ def main():
         ("10M digits time over 1M digits time (target <= 12)", digits["cifre"] / small["cifre"],
          12, False),
     ]
+    say("\nagainst the floors, medians of alternated pairs (targets: 10M digits to a file 1.1, "
+        "10M widest to a file 1.3, 10M digits thrown away 5):")
+    for name in ("10M digits", "10M widest"):
+        say(f"{name:>10}: to a file {results[name]['x copy, to a file']:.2f} x the copy, thrown "
+            f"away {results[name]['x cat reading the input']:.2f} x cat reading the input")
     say(f"\n1M refused words {refusals['refused'] * 1000:.1f} ms, 1M stored digits "
         f"{refusals['stored'] * 1000:.1f} ms")
     checks.append(("1M refused words over 1M stored digits, median of pairs (target <= 10)",
