@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogue_output.hpp"
 #include "entered_values.hpp"
+#include "entry_reader.hpp"
 #include "scripted_streams.hpp"
 
 namespace cifre {
@@ -396,8 +398,9 @@ TEST(Dialogue, RunsAllTheSameWhenItsBuffersCannotBeHad) {
   EXPECT_EQ(outcome.diagnostics, "");
 }
 
-// Sizes that no dialogue could run in are the caller's mistake, stopped where they enter. An
-// output buffer of 16 bytes, too small to repeat a prompt in, once made it loop for ever.
+// Sizes that no dialogue could run in are the caller's mistake, stopped where they enter, one
+// below each smallest size. An output buffer too small to repeat a prompt in once made it loop
+// for ever.
 TEST(DialogueDeathTest, StopsAtSizesThatNoDialogueCouldRunIn) {
   struct Case {
     std::size_t DialogueSizes::*size;
@@ -405,9 +408,9 @@ TEST(DialogueDeathTest, StopsAtSizesThatNoDialogueCouldRunIn) {
     const char* message;
   };
   const Case cases[] = {
-      {&DialogueSizes::input_buffer, 1, "the input buffer"},
-      {&DialogueSizes::output_buffer, 16, "the output buffer"},
-      {&DialogueSizes::store_block, 4, "a store block"},
+      {&DialogueSizes::input_buffer, EntryReader::smallest_buffer - 1, "the input buffer"},
+      {&DialogueSizes::output_buffer, DialogueOutput::smallest_buffer - 1, "the output buffer"},
+      {&DialogueSizes::store_block, EnteredValues::smallest_block_size - 1, "a store block"},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.message);

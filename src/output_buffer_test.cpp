@@ -89,5 +89,12 @@ TEST(OutputBuffer, RepeatsTextsWithOtherOutputBetweenThem) {
   }
 }
 
+// The asserts are live wherever the tests run: a buffer too small for an integer is refused.
+TEST(OutputBufferDeathTest, RefusesABufferTooSmallForAnInteger) {
+  std::vector<char> bytes(OutputBuffer::smallest_buffer - 1);
+  RecordingOutput sink;
+  EXPECT_DEATH(OutputBuffer(sink, bytes), "smallest_buffer");
+}
+
 }  // namespace
 }  // namespace cifre
