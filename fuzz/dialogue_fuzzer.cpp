@@ -4,7 +4,8 @@
 // The first byte of a fuzz input picks, in its low four bits, the size of the pieces the input
 // arrives in (0: all at once), and in its high four bits the size of the blocks that hold the
 // entered values; the second byte picks how many bytes standard output takes before it fails
-// (0: no limit); the rest is what the user typed.
+// (0: no limit); the third picks the sizes of the input buffer, in its low four bits, and of the
+// output buffer, in its high four bits (0: the program's own); the rest is what the user typed.
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "dialogue.hpp"
+#include "dialogue_output.hpp"
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
 #include "reference_extraction.hpp"
@@ -183,6 +185,10 @@ void check_rejection(std::string_view message, const ReferenceEntry& rejected) {
   require(quoted_word == shown, "the quoted word is not the rejected one");
 }
 
+// How far above its smallest size a buffer is made, as a fuzz input picks it.
+constexpr std::array<std::size_t, 15> small_size_steps = {0,  1,  2,  3,  4,  5,  7,  9,
+                                                          12, 16, 21, 30, 45, 70, 200};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -190,15 +196,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       size > 0 && data[0] % 16 != 0 ? data[0] % 16 : std::numeric_limits<std::size_t>::max();
   const std::size_t output_room =
       size > 1 && data[1] != 0 ? std::size_t{data[1]} * 8 : std::numeric_limits<std::size_t>::max();
-  const std::size_t skipped = std::min<std::size_t>(size, 2);
+  const std::size_t skipped = std::min<std::size_t>(size, 3);
   const std::string typed(reinterpret_cast<const char*>(data) + skipped, size - skipped);
 
   cifre::test_support::RecordingOutput output(output_room, ENOSPC);
   cifre::test_support::RecordingOutput diagnostics;
   cifre::test_support::ScriptedInput input(typed, piece_size);
-  // Blocks this small put a block boundary every few values.
-  const cifre::DialogueSizes sizes{.store_block = cifre::EnteredValues::smallest_block_size +
-                                                  (size > 0 ? data[0] / 16 : 0)};
+  // Blocks this small put a block boundary every few values, and buffers this small the ends of
+  // reads and writes everywhere.
+  cifre::DialogueSizes sizes{.store_block = cifre::EnteredValues::smallest_block_size +
+                                            (size > 0 ? data[0] / 16 : 0)};
+  if (size > 2 && data[2] % 16 != 0) {
+    sizes.input_buffer = cifre::EntryReader::smallest_buffer + small_size_steps[data[2] % 16 - 1];
+  }
+  if (size > 2 && data[2] / 16 != 0) {
+    sizes.output_buffer =
+        cifre::DialogueOutput::smallest_buffer + small_size_steps[data[2] / 16 - 1];
+  }
   const int status = cifre::run_dialogue(input, output, diagnostics, {}, sizes);
 
   const ExpectedDialogue expected = expected_dialogue(typed);

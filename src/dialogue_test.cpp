@@ -44,6 +44,15 @@ std::string failure(const char* what, const std::string& reason) {
 
 const std::string no_space = "spazio esaurito sul dispositivo";
 
+// `count` of the widest values, both signs in turn, each after `separator`.
+std::string widest_values(int count, const std::string& separator = " ") {
+  std::string values;
+  for (int value = 0; value < count; ++value) {
+    values += separator + (value % 2 == 0 ? "-2147483648" : "2147483647");
+  }
+  return values;
+}
+
 // What a run of the dialogue is given.
 struct Script {
   std::string input;
@@ -104,26 +113,39 @@ struct DialogueCase {
 
 class DialogueTest : public ::testing::TestWithParam<DialogueCase> {};
 
-// Each case is run with the input arriving in pieces of every size.
+// The buffers of every kind at their smallest, so that the cases reach their edges. Store blocks
+// that hold one value at most: every value starts a block.
+const DialogueSizes smallest_sizes[] = {
+    {.store_block = EnteredValues::smallest_block_size},
+    {.output_buffer = DialogueOutput::smallest_buffer,
+     .store_block = EnteredValues::smallest_block_size},
+    {.input_buffer = EntryReader::smallest_buffer,
+     .output_buffer = DialogueOutput::smallest_buffer,
+     .store_block = EnteredValues::smallest_block_size},
+};
+
+// Each case is run with the input arriving in pieces of every size, into buffers of every size.
 TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
   const DialogueCase& expected = GetParam();
   for (const std::size_t piece_size : test_support::piece_sizes) {
-    SCOPED_TRACE("pieces of " + std::to_string(piece_size));
-    // Blocks that hold one value at most: every value starts a block.
-    const Outcome outcome =
-        run_script({.input = expected.input,
-                    .piece_size = piece_size,
-                    .read_error = expected.read_error,
-                    .sizes = {.store_block = EnteredValues::smallest_block_size}});
-    EXPECT_EQ(outcome.status, expected.status);
-    EXPECT_EQ(outcome.output, expected.output);
-    EXPECT_EQ(outcome.diagnostics, expected.diagnostics);
+    for (const DialogueSizes& sizes : smallest_sizes) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece_size) + ", buffers of " +
+                   std::to_string(sizes.input_buffer) + " and " +
+                   std::to_string(sizes.output_buffer));
+      const Outcome outcome = run_script({.input = expected.input,
+                                          .piece_size = piece_size,
+                                          .read_error = expected.read_error,
+                                          .sizes = sizes});
+      EXPECT_EQ(outcome.status, expected.status);
+      EXPECT_EQ(outcome.output, expected.output);
+      EXPECT_EQ(outcome.diagnostics, expected.diagnostics);
 
-    // Whenever the dialogue waited for input, the user was looking at a prompt.
-    ASSERT_FALSE(outcome.output_at_reads.empty());
-    for (const std::string& shown : outcome.output_at_reads) {
-      EXPECT_TRUE(expected.output.starts_with(shown)) << shown;
-      EXPECT_TRUE(shown.ends_with(first_prompt) || shown.ends_with(next_prompt)) << shown;
+      // Whenever the dialogue waited for input, the user was looking at a prompt.
+      ASSERT_FALSE(outcome.output_at_reads.empty());
+      for (const std::string& shown : outcome.output_at_reads) {
+        EXPECT_TRUE(expected.output.starts_with(shown)) << shown;
+        EXPECT_TRUE(shown.ends_with(first_prompt) || shown.ends_with(next_prompt)) << shown;
+      }
     }
   }
 }
@@ -139,9 +161,16 @@ const DialogueCase dialogue_cases[] = {
     {"Bounds", "-2147483648 2147483647 -1", first + next(2) + "3.-21474836482147483647\n", "", 0},
     {"EveryShapeOfNineAndTenDigits", "100000000 -1000000001 999999999 2000000070 +0012345678\n-1",
      first + next(5) + "3.100000000-1000000001999999999200000007012345678\n", "", 0},
+    // Ten bytes or more of output for each, so that they meet the output buffer's end.
+    {"ManyWidestValues", widest_values(12) + " -1",
+     first + next(12) + "3." + widest_values(12, "") + "\n", "", 0},
     {"EveryShapeOfOneByte", "-64 63 -10 10 0 -0 +7 -1", first + next(7) + "3.-6463-1010007\n", "",
      0},
     {"CrLfLineEnds", "1\r\n2\r\n-1\r\n", first + next(2) + "3.12\n", "", 0},
+    // Without Windows' surroundings, Ctrl-Z is a byte like any other: a word of its own, and the
+    // end of a number.
+    {"CtrlZIsAnOrdinaryByte", "4 \x1a 5\x1a -1", first + next(4) + "3.45\n",
+     invalid(R"("\x1a")") + invalid(R"("\x1a")"), 1},
     {"NothingAfterMinusOneIsRead", "3 -1 abc", first + next() + "3.3\n", "", 0},
     {"EndBeforeMinusOne", "1 2", first + next(2) + "3.12\n", "", 0},
     {"EmptyInput", "", first + "3.\n", "", 0},
