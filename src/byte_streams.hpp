@@ -5,14 +5,14 @@
 
 namespace cifre {
 
-// What one read brought: some bytes, or none at the end of the input, on a failure, or when the
-// reading was called off.
+// What one read brought: some bytes, or none at the end of the input, on a failure, or once the
+// output that the input is tied to has failed.
 struct ReadResult {
   std::size_t bytes = 0;
   int error = 0;  // errno-style code; 0 with no bytes means the input has ended
-  // Set, with no bytes, by a source that calls the reading off before it begins: what would
-  // come next is no longer wanted.
-  bool called_off = false;
+  // Set, with no bytes, by an input tied to an output that has failed (see tied_input.hpp):
+  // nobody would see what comes next, so it is not read.
+  bool output_failed = false;
 };
 
 class InputSource {

@@ -15,6 +15,7 @@
 #include "memory_pages.hpp"
 #include "message_line.hpp"
 #include "plain_values.hpp"
+#include "tied_input.hpp"
 
 namespace cifre {
 namespace {
@@ -47,11 +48,11 @@ class Dialogue {
       : surroundings_(surroundings),
         output_(output, output_buffer, surroundings.line_end),
         messages_(diagnostics, message_bytes_),
-        showing_input_(input, output_, messages_),
-        ctrl_z_input_(showing_input_),
-        reader_(surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_)
-                                               : showing_input_,
-                input_buffer),
+        tied_input_(input, output_, messages_),
+        ctrl_z_input_(tied_input_),
+        reader_(
+            surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_) : tied_input_,
+            input_buffer),
         entered_values_(entered_values) {}
 
   int run() {
@@ -84,7 +85,7 @@ class Dialogue {
           ask_for_entry();
           break;
         case Entry::Kind::end_of_input:
-        case Entry::Kind::called_off:
+        case Entry::Kind::output_failed:
           return;
         case Entry::Kind::read_error:
           report(MessageLine() << "cifre: errore di lettura: "
@@ -171,7 +172,7 @@ class Dialogue {
   // Room for several messages, so that a flood of refused words leaves in few writes.
   std::array<char, std::size_t{4} << 10> message_bytes_{};
   OutputBuffer messages_;
-  ShowingInput showing_input_;
+  TiedInput tied_input_;
   CtrlZInput ctrl_z_input_;
   EntryReader reader_;
   EnteredValues& entered_values_;

@@ -14,12 +14,4 @@ void DialogueOutput::write_number(const EnteredValues& values, bool at_terminal)
   buffer_.flush();
 }
 
-ReadResult ShowingInput::read(std::span<char> buffer) {
-  messages_.flush();
-  if (!output_.show()) return {.called_off = true};
-  const ReadResult result = input_.read(buffer);
-  output_.echoed(buffer.first(result.bytes));
-  return result;
-}
-
 }  // namespace cifre

@@ -76,22 +76,4 @@ class DialogueOutput {
   bool screen_line_open_ = false;
 };
 
-// Standard input as the dialogue reads it. Before each read, which may wait for the user, all
-// that the dialogue has written is shown, messages included; once standard output fails, the
-// reading is called off, since nobody would see the dialogue go on.
-class ShowingInput final : public InputSource {
- public:
-  ShowingInput(InputSource& input, DialogueOutput& output, OutputBuffer& messages)
-      : input_(input), output_(output), messages_(messages) {}
-
-  ReadResult read(std::span<char> buffer) override;
-
-  void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
-
- private:
-  InputSource& input_;
-  DialogueOutput& output_;
-  OutputBuffer& messages_;
-};
-
 }  // namespace cifre

@@ -16,8 +16,8 @@ bool EntryReader::refill() {
   // The read overwrites the buffer: the word's bytes so far go to the excerpt first.
   if (word_position_ != no_word) rejected_word_.append({word_start(), end_});
   const ReadResult result = source_.read(buffer_.first(buffer_.size() - 1));
-  if (result.called_off) {
-    called_off_ = true;
+  if (result.output_failed) {
+    output_failed_ = true;
     input_over_ = true;
     return false;
   }
@@ -33,7 +33,7 @@ bool EntryReader::refill() {
 bool EntryReader::discard_rest_of_word() {
   for (;;) {
     if (!advance_while([](char byte) { return byte != sentinel && !is_space(byte); })) {
-      if (called_off_) return false;
+      if (output_failed_) return false;
       break;
     }
     // A NUL byte belongs to the word, but the scan also stops there, taking it for the sentinel.

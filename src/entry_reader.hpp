@@ -37,7 +37,8 @@ struct Entry {
     value,           // `value` holds the integer read
     end_of_input,    // the input ended before another entry began
     read_error,      // the input failed; EntryReader::read_error() says how
-    called_off,      // the source called the reading off; a word it cut short was not taken
+    output_failed,   // the output the input is tied to failed, so the reading stopped there;
+                     // a word it cut short was not taken
     not_an_integer,  // a word was discarded; EntryReader::rejected_word() holds its start
     out_of_range,    // likewise, for digits beyond the signed 32-bit range
   };
@@ -87,11 +88,11 @@ class EntryReader {
       }
       return true;
     });
-    // The end of the input ends a number as white space does; calling the reading off does not.
-    if (!number_ended && called_off_) return {Entry::Kind::called_off};
+    // The end of the input ends a number as white space does; a failed output does not.
+    if (!number_ended && output_failed_) return {Entry::Kind::output_failed};
 
     if (!has_digits || magnitude > largest_magnitude) {
-      if (!discard_rest_of_word()) return {Entry::Kind::called_off};
+      if (!discard_rest_of_word()) return {Entry::Kind::output_failed};
       return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
     }
     last_value_position_ = std::exchange(word_position_, no_word);
@@ -113,7 +114,7 @@ class EntryReader {
   // Hands the bytes read but not taken back to the source, once the reading is over; with
   // `last_value_unused`, the last value read too, when it could not be kept.
   void give_back_unused(bool last_value_unused = false) {
-    const bool word_cut_short = called_off_ && word_position_ != no_word;
+    const bool word_cut_short = output_failed_ && word_position_ != no_word;
     const std::size_t used = last_value_unused ? last_value_position_
                              : word_cut_short  ? word_position_
                                                : position(next_);
@@ -146,12 +147,12 @@ class EntryReader {
   }
 
   // Replaces the buffer's contents with the next bytes of input; false once there are none, or
-  // when the reading is called off, which leaves the buffer as it was.
+  // once the output has failed, which leaves the buffer as it was.
   bool refill();
-  // Moves past the rest of a rejected word; false if the reading was called off first.
+  // Moves past the rest of a rejected word; false if the output failed first.
   bool discard_rest_of_word();
   [[nodiscard]] Entry::Kind input_stopped() const {
-    if (called_off_) return Entry::Kind::called_off;
+    if (output_failed_) return Entry::Kind::output_failed;
     return read_error_ != 0 ? Entry::Kind::read_error : Entry::Kind::end_of_input;
   }
   // How many bytes of input came before `byte`, which is in the buffer.
@@ -176,7 +177,7 @@ class EntryReader {
   std::size_t last_value_position_ = 0;
   WordExcerpt rejected_word_;
   bool input_over_ = false;
-  bool called_off_ = false;
+  bool output_failed_ = false;
   int read_error_ = 0;
 };
 

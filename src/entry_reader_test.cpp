@@ -128,28 +128,29 @@ TEST(EntryReader, DoesNotReadAgainAfterTheInputHasEnded) {
   EXPECT_EQ(input.reads, 2);
 }
 
-// Hands out its source's bytes, then calls the reading off at the given read.
-class CalledOffAtRead final : public InputSource {
+// Hands out its source's bytes, then, at the given read, says that the output it is tied to
+// has failed.
+class OutputFailsAtRead final : public InputSource {
  public:
-  CalledOffAtRead(InputSource& source, int called_off_read)
-      : source_(source), called_off_read_(called_off_read) {}
+  OutputFailsAtRead(InputSource& source, int failing_read)
+      : source_(source), failing_read_(failing_read) {}
 
   ReadResult read(std::span<char> buffer) override {
-    if (++reads_ == called_off_read_) return {.called_off = true};
+    if (++reads_ == failing_read_) return {.output_failed = true};
     return source_.read(buffer);
   }
   void give_back(std::size_t unused_bytes) override { source_.give_back(unused_bytes); }
 
  private:
   InputSource& source_;
-  int called_off_read_;
+  int failing_read_;
   int reads_ = 0;
 };
 
 TEST(EntryReader, AWordCutShortByCallingTheReadingOffIsNotTaken) {
   struct Case {
     const char* name;
-    int called_off_read;
+    int failing_read;
     std::size_t taken;  // where the input is left
   };
   // "7 " comes in the first read, the word in the next three, and the blank that ends it in the
@@ -164,11 +165,11 @@ TEST(EntryReader, AWordCutShortByCallingTheReadingOffIsNotTaken) {
     SCOPED_TRACE(tried.name);
     for (const std::string word : {"123456", "abcdef"}) {
       ScriptedInput input("7 " + word + " 9", 2);
-      CalledOffAtRead source(input, tried.called_off_read);
+      OutputFailsAtRead source(input, tried.failing_read);
       std::array<char, 3> buffer{};
       EntryReader reader(source, buffer);
       EXPECT_EQ(reader.next().value, 7);
-      EXPECT_EQ(reader.next().kind, Kind::called_off);
+      EXPECT_EQ(reader.next().kind, Kind::output_failed);
       reader.give_back_unused();
       EXPECT_EQ(input.offset(), tried.taken);
     }

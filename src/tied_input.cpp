@@ -1,0 +1,13 @@
+#include "tied_input.hpp"
+
+namespace cifre {
+
+ReadResult TiedInput::read(std::span<char> buffer) {
+  messages_.flush();
+  if (!output_.show()) return {.output_failed = true};
+  const ReadResult result = input_.read(buffer);
+  output_.echoed(buffer.first(result.bytes));
+  return result;
+}
+
+}  // namespace cifre

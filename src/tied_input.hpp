@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "byte_streams.hpp"
+#include "dialogue_output.hpp"
+#include "output_buffer.hpp"
+
+namespace cifre {
+
+// Standard input tied to the dialogue's output, as the standard streams tie input to output:
+// before each read, which may wait for the user, all that the dialogue has written is shown,
+// messages included. Once standard output has failed, nobody would see the dialogue go on: the
+// read then brings nothing and says so (ReadResult::output_failed).
+class TiedInput final : public InputSource {
+ public:
+  TiedInput(InputSource& input, DialogueOutput& output, OutputBuffer& messages)
+      : input_(input), output_(output), messages_(messages) {}
+
+  ReadResult read(std::span<char> buffer) override;
+
+  void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
+
+ private:
+  InputSource& input_;
+  DialogueOutput& output_;
+  OutputBuffer& messages_;
+};
+
+}  // namespace cifre
