@@ -46,9 +46,10 @@ class Dialogue {
            const Surroundings& surroundings, std::span<char> input_buffer,
            std::span<char> output_buffer, EnteredValues& entered_values)
       : surroundings_(surroundings),
-        output_(output, output_buffer, surroundings.line_end),
+        screen_line_(surroundings.terminal),
+        output_(output, output_buffer, surroundings.line_end, screen_line_),
         messages_(diagnostics, message_bytes_),
-        tied_input_(input, output_, messages_),
+        tied_input_(input, output_, messages_, screen_line_),
         ctrl_z_input_(tied_input_),
         reader_(
             surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_) : tied_input_,
@@ -58,7 +59,7 @@ class Dialogue {
   int run() {
     collect_entries();
     reader_.give_back_unused(value_found_no_room_);
-    if (output_.error() == 0) output_.write_number(entered_values_, terminal().echoes_input);
+    if (output_.error() == 0) output_.write_number(entered_values_);
     // The caller ends the program for a reader that left, where SIGPIPE would have.
     const bool reader_left_silently =
         output_.error() == EPIPE && surroundings_.reader_leaving_ends_program;
@@ -66,8 +67,8 @@ class Dialogue {
       report(MessageLine() << "cifre: errore di scrittura: " << SystemError{output_.error()});
     }
     messages_.flush();
-    if (output_.error() == 0 && terminal().closes_at_exit != nullptr) {
-      hold_console_open(*terminal().closes_at_exit);
+    if (output_.error() == 0 && surroundings_.terminal.own_console != nullptr) {
+      hold_console_open(*surroundings_.terminal.own_console);
     }
     return status_;
   }
@@ -153,21 +154,18 @@ class Dialogue {
     const bool in_order = surroundings_.streams_share_destination;
     // Standard output goes first, so that a shared destination shows both in the order written.
     if (in_order) output_.show();
-    if (terminal().shows_messages) {
-      // Not glued to a prompt: the line end goes to standard error, so that standard output's
-      // bytes stay as they are.
-      if (output_.screen_line_open()) messages_.write(surroundings_.line_end);
-      output_.screen_line_ended();
-    }
+    // Not glued to a prompt: where the line end goes to standard error, standard output's bytes
+    // stay as they are.
+    if (screen_line_.message_needs_line_end()) messages_.write(surroundings_.line_end);
     const std::span<const char> finished = line.finished(surroundings_.line_end);
     messages_.write({finished.data(), finished.size()});
+    screen_line_.message_written();
     if (in_order) messages_.flush();
     status_ = exit_failure;
   }
 
-  [[nodiscard]] const Terminal& terminal() const { return surroundings_.terminal; }
-
   Surroundings surroundings_;
+  ScreenLine screen_line_;
   DialogueOutput output_;
   // Room for several messages, so that a flood of refused words leaves in few writes.
   std::array<char, std::size_t{4} << 10> message_bytes_{};

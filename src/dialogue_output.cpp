@@ -4,9 +4,9 @@
 
 namespace cifre {
 
-void DialogueOutput::write_number(const EnteredValues& values, bool at_terminal) {
+void DialogueOutput::write_number(const EnteredValues& values) {
   write_counted_prompts();
-  if (at_terminal && screen_line_open_) end_line();
+  if (screen_line_.number_needs_line_end()) end_line();
   buffer_.write("3.");
   values.visit_blocks(
       [&](std::span<const unsigned char> encoded) { buffer_.write_encoded_integers(encoded); });

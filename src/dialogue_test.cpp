@@ -390,7 +390,7 @@ TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
     RecordingOutput diagnostics;
     FakeConsole console(output);
     auto input = ScriptedInput::a_line_at_a_time(typed.typed);
-    EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.closes_at_exit = &console}}),
+    EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.own_console = &console}}),
               typed.status);
     const std::vector<std::string> steps = {
         "discard after: " + typed.output,
@@ -405,8 +405,7 @@ TEST(Dialogue, DoesNotHoldAConsoleOpenWhenTheNumberCouldNotBeWritten) {
   RecordingOutput diagnostics;
   FakeConsole console(output);
   ScriptedInput input("5 -1\n\n", 1 << 20);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.closes_at_exit = &console}}),
-            1);
+  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.own_console = &console}}), 1);
   EXPECT_TRUE(console.steps.empty());
 }
 

@@ -23,8 +23,9 @@ struct Terminal {
   bool echoes_input = false;
   // Standard error is that terminal too.
   bool shows_messages = false;
-  // Set when the terminal is a console of the program's own, which closes with the program.
-  OwnConsole* closes_at_exit = nullptr;
+  // The terminal is a console of the program's own, which closes with the program; null
+  // elsewhere.
+  OwnConsole* own_console = nullptr;
 };
 
 // How the standard streams behave where the program runs.

@@ -290,7 +290,7 @@ Surroundings detect_surroundings(ClosedPipe /*closed_pipe*/) {
           .streams_share_destination = same_destination(output, error),
           .terminal = {.echoes_input = on_console,
                        .shows_messages = on_console && error.kind == HandleKind::console,
-                       .closes_at_exit = alone ? &window : nullptr}};
+                       .own_console = alone ? &window : nullptr}};
 }
 
 std::string_view system_reason(int error) {

@@ -6,7 +6,7 @@ ReadResult TiedInput::read(std::span<char> buffer) {
   messages_.flush();
   if (!output_.show()) return {.output_failed = true};
   const ReadResult result = input_.read(buffer);
-  output_.echoed(buffer.first(result.bytes));
+  screen_line_.echoed(buffer.first(result.bytes));
   return result;
 }
 

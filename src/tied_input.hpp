@@ -6,6 +6,7 @@
 #include "byte_streams.hpp"
 #include "dialogue_output.hpp"
 #include "output_buffer.hpp"
+#include "screen_line.hpp"
 
 namespace cifre {
 
@@ -15,8 +16,10 @@ namespace cifre {
 // read then brings nothing and says so (ReadResult::output_failed).
 class TiedInput final : public InputSource {
  public:
-  TiedInput(InputSource& input, DialogueOutput& output, OutputBuffer& messages)
-      : input_(input), output_(output), messages_(messages) {}
+  // What is read was typed on `screen_line`, where a terminal echoes it.
+  TiedInput(InputSource& input, DialogueOutput& output, OutputBuffer& messages,
+            ScreenLine& screen_line)
+      : input_(input), output_(output), messages_(messages), screen_line_(screen_line) {}
 
   ReadResult read(std::span<char> buffer) override;
 
@@ -26,6 +29,7 @@ class TiedInput final : public InputSource {
   InputSource& input_;
   DialogueOutput& output_;
   OutputBuffer& messages_;
+  ScreenLine& screen_line_;
 };
 
 }  // namespace cifre
