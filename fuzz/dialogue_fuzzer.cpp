@@ -52,7 +52,7 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
   ExpectedDialogue expected;
   std::string values;
   bool any_stored = false;
-  expected.output = cifre::first_prompt;
+  expected.output = cifre::user_texts::first_prompt;
   for (const ReferenceEntry& entry : cifre::test_support::reference_entries(typed)) {
     expected.used.push_back(entry);
     if (entry.kind == Entry::Kind::end_of_input) break;
@@ -63,7 +63,8 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
     } else {
       expected.rejected.push_back(entry);
     }
-    expected.output += any_stored ? cifre::next_prompt : cifre::first_prompt;
+    expected.output +=
+        any_stored ? cifre::user_texts::next_prompt : cifre::user_texts::first_prompt;
   }
   expected.output += "3." + values + "\n";
   return expected;

@@ -35,9 +35,9 @@ struct Refusal {
   std::string_view closing;
 };
 constexpr std::array<Refusal, 2> refusals = {{
-    {Entry::Kind::not_an_integer, "Valore non valido: ", " (serve un numero intero)"},
-    {Entry::Kind::out_of_range,
-     "Valore fuori intervallo: ", " (ammessi da -2147483648 a 2147483647)"},
+    {Entry::Kind::not_an_integer, user_texts::not_an_integer_opening,
+     user_texts::not_an_integer_closing},
+    {Entry::Kind::out_of_range, user_texts::out_of_range_opening, user_texts::out_of_range_closing},
 }};
 
 class Dialogue {
@@ -64,7 +64,7 @@ class Dialogue {
     const bool reader_left_silently =
         output_.error() == EPIPE && surroundings_.reader_leaving_ends_program;
     if (output_.error() != 0 && !reader_left_silently) {
-      report(MessageLine() << "cifre: errore di scrittura: " << SystemError{output_.error()});
+      report(MessageLine() << user_texts::write_failure_opening << SystemError{output_.error()});
     }
     messages_.flush();
     if (output_.error() == 0 && surroundings_.terminal.own_console != nullptr) {
@@ -89,7 +89,7 @@ class Dialogue {
         case Entry::Kind::output_failed:
           return;
         case Entry::Kind::read_error:
-          report(MessageLine() << "cifre: errore di lettura: "
+          report(MessageLine() << user_texts::read_failure_opening
                                << SystemError{reader_.read_error()});
           return;
         case Entry::Kind::not_an_integer:
@@ -137,8 +137,8 @@ class Dialogue {
   bool store(std::int32_t value) {
     if (entered_values_.append(value)) return true;
     value_found_no_room_ = true;
-    report(MessageLine() << "cifre: memoria esaurita dopo " << entered_values_.size()
-                         << " valori: l'inserimento finisce qui");
+    report(MessageLine() << user_texts::memory_out_opening << entered_values_.size()
+                         << user_texts::memory_out_closing);
     return false;
   }
 
@@ -146,7 +146,7 @@ class Dialogue {
   // typed or pasted before the number appeared does not count.
   void hold_console_open(OwnConsole& console) {
     console.discard_typed_ahead();
-    output_.write(close_prompt);
+    output_.write(user_texts::close_prompt);
     if (output_.show()) console.wait_for_enter();
   }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "byte_streams.hpp"
-#include "prompts.hpp"
 #include "surroundings.hpp"
+#include "user_texts.hpp"
 
 namespace cifre {
 

@@ -8,8 +8,8 @@
 
 #include "byte_streams.hpp"
 #include "output_buffer.hpp"
-#include "prompts.hpp"
 #include "screen_line.hpp"
+#include "user_texts.hpp"
 
 namespace cifre {
 
@@ -22,14 +22,14 @@ class DialogueOutput {
  public:
   // The smallest buffer it can work in: one that holds a prompt to repeat, and an integer.
   static constexpr std::size_t smallest_buffer =
-      std::max(next_prompt.size(), OutputBuffer::smallest_buffer);
+      std::max(user_texts::next_prompt.size(), OutputBuffer::smallest_buffer);
 
   DialogueOutput(OutputSink& sink, std::span<char> buffer, std::string_view line_end,
                  ScreenLine& screen_line)
       : buffer_(sink, buffer), line_end_(line_end), screen_line_(screen_line) {}
 
   void ask_for_first() {
-    buffer_.write(first_prompt);
+    buffer_.write(user_texts::first_prompt);
     screen_line_.left_open();
   }
   void ask_for_next(std::size_t count = 1) {
@@ -57,7 +57,7 @@ class DialogueOutput {
 
  private:
   void write_counted_prompts() {
-    buffer_.write_repeated(next_prompt, std::exchange(unwritten_next_prompts_, 0));
+    buffer_.write_repeated(user_texts::next_prompt, std::exchange(unwritten_next_prompts_, 0));
   }
   void end_line() {
     buffer_.write(line_end_);

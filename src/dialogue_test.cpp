@@ -22,11 +22,11 @@ using test_support::EndlessInput;
 using test_support::RecordingOutput;
 using test_support::ScriptedInput;
 
-const std::string first(first_prompt);
+const std::string first(user_texts::first_prompt);
 
 std::string next(int count = 1) {
   std::string prompts;
-  for (int i = 0; i < count; ++i) prompts += next_prompt;
+  for (int i = 0; i < count; ++i) prompts += user_texts::next_prompt;
   return prompts;
 }
 
@@ -144,7 +144,9 @@ TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
       ASSERT_FALSE(outcome.output_at_reads.empty());
       for (const std::string& shown : outcome.output_at_reads) {
         EXPECT_TRUE(expected.output.starts_with(shown)) << shown;
-        EXPECT_TRUE(shown.ends_with(first_prompt) || shown.ends_with(next_prompt)) << shown;
+        EXPECT_TRUE(shown.ends_with(user_texts::first_prompt) ||
+                    shown.ends_with(user_texts::next_prompt))
+            << shown;
       }
     }
   }
@@ -394,7 +396,7 @@ TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
               typed.status);
     const std::vector<std::string> steps = {
         "discard after: " + typed.output,
-        "wait after: " + typed.output + std::string(close_prompt),
+        "wait after: " + typed.output + std::string(user_texts::close_prompt),
     };
     EXPECT_EQ(console.steps, steps);
   }
