@@ -25,8 +25,7 @@ import tarfile
 import tempfile
 import zipfile
 
-FIRST = b"Prima cifra dopo la virgola (-1=fine): "
-NEXT = b"Altra cifra (-1=fine): "
+from user_texts import FIRST, NEXT
 
 
 def section_names(image):

@@ -50,12 +50,14 @@ posix_only = unittest.skipIf(WINDOWS, "needs POSIX staging")
 windows_only = unittest.skipUnless(WINDOWS, "a Windows matter")
 plain_memory = unittest.skipIf(ARGUMENTS.sanitized, "sanitizers change the memory layout")
 
-FIRST = b"Prima cifra dopo la virgola (-1=fine): "
-NEXT = b"Altra cifra (-1=fine): "
-CLOSE = b"Premi Invio per chiudere la finestra..."
+from user_texts import (CLOSE, FIRST, MEMORY_OUT_PATTERN, NEXT, READ_FAILURE, WRITE_FAILURE,
+                        memory_out, not_an_integer, out_of_range)
 
 # Generous limits that only stop a hung program; no test measures time.
 HANG_GUARD_SECONDS = 60
+# How long a terminal may stay quiet, once it has shown something, before a test stops waiting for
+# what it expects to see: a wrong prompt fails in seconds, not at the guard.
+QUIET_SECONDS = 10
 
 
 def run(stdin_bytes=b"", args=(), **options):
@@ -89,8 +91,8 @@ def limit_file_size(size):
     return limit
 
 
-def failure(what, code):
-    return line(f"cifre: errore di {what}: {REASONS[code]}".encode())
+def failure(opening, code):
+    return line(opening + REASONS[code].encode())
 
 
 class ExactBytes(unittest.TestCase):
@@ -124,8 +126,8 @@ class ExactBytes(unittest.TestCase):
     def test_messages_and_prompts_in_one_file_or_pipe_keep_their_order(self):
         """Standard error where standard output goes (`2>&1`): each message comes just after the
         prompt that asked for the refused word."""
-        expected = (FIRST + NEXT + line(b'Valore non valido: "abc" (serve un numero intero)')
-                    + NEXT * 2 + line(b'Valore non valido: "x" (serve un numero intero)') + NEXT
+        expected = (FIRST + NEXT + line(not_an_integer(b'"abc"'))
+                    + NEXT * 2 + line(not_an_integer(b'"x"')) + NEXT
                     + line(b"3.12"))
         self.check(run(b"1 abc 2 x -1\n", stderr=subprocess.STDOUT), expected, None, 1)
         with tempfile.TemporaryFile() as shown:
@@ -137,8 +139,8 @@ class ExactBytes(unittest.TestCase):
         self.check(
             run(b"abc 4 99999999999 -1\n"),
             FIRST + FIRST + NEXT + NEXT + line(b"3.4"),
-            line(b'Valore non valido: "abc" (serve un numero intero)')
-            + line(b'Valore fuori intervallo: "99999999999" (ammessi da -2147483648 a 2147483647)'),
+            line(not_an_integer(b'"abc"'))
+            + line(out_of_range(b'"99999999999"')),
             1,
         )
 
@@ -152,17 +154,17 @@ class HostileInput(unittest.TestCase):
                      b"\xc2\x9b2J\xe2\x80\xaeabc -1\n")
         self.assertEqual(
             result.stderr,
-            line(rb'Valore non valido: "\x1b]0;title\x07\x1b[2J" (serve un numero intero)')
-            + line(rb'Valore non valido: "\x00\x08\x7f" (serve un numero intero)')
-            + line('Valore non valido: "è'.encode() + rb'\xff\xfe" (serve un numero intero)')
-            + line(rb'Valore non valido: "\xc2\x9b2J\xe2\x80\xaeabc" (serve un numero intero)'),
+            line(not_an_integer(rb'"\x1b]0;title\x07\x1b[2J"'))
+            + line(not_an_integer(rb'"\x00\x08\x7f"'))
+            + line(not_an_integer('"è'.encode() + rb'\xff\xfe"'))
+            + line(not_an_integer(rb'"\xc2\x9b2J\xe2\x80\xaeabc"')),
         )
         self.assertEqual(result.returncode, 1)
 
     @posix_only
     def test_a_huge_word_is_skipped_in_little_memory(self):
         word_size = 64 << 20
-        for filler, verdict in ((b"x", "non valido"), (b"7", "fuori intervallo")):
+        for filler, message in ((b"x", not_an_integer), (b"7", out_of_range)):
             with self.subTest(word=filler), tempfile.TemporaryFile() as source, \
                     tempfile.NamedTemporaryFile("r") as usage:
                 chunk = filler * (1 << 20)
@@ -176,7 +178,7 @@ class HostileInput(unittest.TestCase):
                 )
                 self.assertEqual(result.stdout, FIRST + FIRST + NEXT + line(b"3.5"))
                 quoted = b'"' + filler * 40 + b'..."'
-                self.assertTrue(result.stderr.startswith(f"Valore {verdict}: ".encode() + quoted))
+                self.assertEqual(result.stderr, line(message(quoted)))
                 self.assertEqual(len(result.stderr.splitlines()), 1)
                 self.assertEqual(result.returncode, 1)
                 if not ARGUMENTS.sanitized:
@@ -196,10 +198,12 @@ class PromptWhileWaiting(unittest.TestCase):
         self.addCleanup(self.process.stderr.close)
 
     def shown(self, expected):
-        """Reads what the program shows until `expected`'s length has come, or the guard ends."""
+        """Reads what the program shows until `expected`'s length has come, something else has,
+        or the guard ends."""
         shown = b""
         deadline = time.monotonic() + HANG_GUARD_SECONDS
-        while len(shown) < len(expected) and time.monotonic() < deadline:
+        while (len(shown) < len(expected) and expected.startswith(shown)
+               and time.monotonic() < deadline):
             ready, _, _ = select.select([self.process.stdout], [], [], 0.5)
             if ready:
                 chunk = os.read(self.process.stdout.fileno(), 4096)
@@ -263,14 +267,19 @@ class AtATerminal(unittest.TestCase):
         self.screen = b""
 
     def wait_for(self, ending):
-        """Reads the screen until it ends with `ending`, or the guard ends."""
+        """Reads the screen until it ends with `ending`, or it has stayed quiet too long after
+        showing something, or the guard ends."""
         deadline = time.monotonic() + HANG_GUARD_SECONDS
+        quiet_since = None
         while not self.shown().endswith(ending) and time.monotonic() < deadline:
             if select.select([self.screen_fd], [], [], 0.5)[0]:
                 try:
                     self.screen += os.read(self.screen_fd, 4096)
                 except OSError:  # the program has ended and closed the terminal
                     break
+                quiet_since = time.monotonic()
+            elif quiet_since is not None and time.monotonic() - quiet_since > QUIET_SECONDS:
+                break
         self.assertTrue(self.shown().endswith(ending), self.shown())
 
     def shown(self):
@@ -329,7 +338,7 @@ class AtATerminal(unittest.TestCase):
         self.type(b"-1\n")
         self.assertEqual(self.finish(), 1)
         self.assertEqual(self.shown(), FIRST + b"1 4 abc\n" + NEXT + NEXT + b"\n"
-                         + b'Valore non valido: "abc" (serve un numero intero)\n'
+                         + not_an_integer(b'"abc"') + b"\n"
                          + NEXT + b"-1\n3.14\n")
 
     @posix_only
@@ -348,7 +357,7 @@ class AtATerminal(unittest.TestCase):
         self.type(b"-1\n")
         self.assertEqual(self.finish(), 1)
         self.assertEqual(os.read(messages_fd, 4096),
-                         b'Valore non valido: "abc" (serve un numero intero)\r\n')
+                         not_an_integer(b'"abc"') + b"\r\n")
         self.assertEqual(self.shown(), FIRST + b"1 abc\n" + NEXT + NEXT + b"-1\n3.1\n")
 
     @posix_only
@@ -440,7 +449,7 @@ class AtATerminal(unittest.TestCase):
         self.type("è € 4 -1\r".encode())
         self.wait_for(CLOSE)
         for word in ("è", "€"):
-            self.assertIn(f'\nValore non valido: "{word}" (serve un numero intero)\n'.encode(),
+            self.assertIn(b"\n" + not_an_integer(f'"{word}"'.encode()) + b"\n",
                           self.shown())
         self.assert_waits_for_enter(status=1)
 
@@ -508,13 +517,14 @@ class WindowsStreams(unittest.TestCase):
 
     def test_a_directory_as_input(self):
         self.check(self.launch("directory"), FIRST + line(b"3."),
-                   failure("lettura", errno.EISDIR), 1)
+                   failure(READ_FAILURE, errno.EISDIR), 1)
 
     def test_a_failure_outside_the_table_gives_windows_words_and_code(self):
         """A pipe's server end that no client opened: ERROR_PIPE_LISTENING, 536."""
         result = self.launch("listening-pipe")
         self.assertEqual(result.stdout, FIRST + line(b"3."))
-        self.assertRegex(result.stderr, rb"^cifre: errore di lettura: \S.* \(codice 536\)\r\n$")
+        self.assertRegex(result.stderr,
+                         rb"^" + re.escape(READ_FAILURE) + rb"\S.* \(codice 536\)\r\n$")
         self.assertEqual(result.returncode, 1)
 
 
@@ -573,7 +583,7 @@ class Interrupted(unittest.TestCase):
             self.assertEqual(process.wait(HANG_GUARD_SECONDS), 1)
             messages.seek(0)
             self.assertEqual(messages.read(),
-                             b'Valore non valido: "x" (serve un numero intero)\n' * refused)
+                             (not_an_integer(b'"x"') + b"\n") * refused)
         self.assertEqual(output,
                          FIRST + NEXT * (entries + refused) + b"3." + b"7" * entries + b"\n")
 
@@ -622,7 +632,7 @@ class SharedStreams(unittest.TestCase):
         with tempfile.TemporaryFile() as shown:
             result, offset = self.run_on_file(b"1 2 3 4 -1\nrest\n", stdout=shown,
                                               preexec_fn=limit_file_size(100))
-        self.assertEqual(result.stderr, failure("scrittura", errno.EFBIG))
+        self.assertEqual(result.stderr, failure(WRITE_FAILURE, errno.EFBIG))
         self.assertEqual(result.returncode, 1)
         self.assertEqual(offset, len(b"1 2 3 4 -1"))
 
@@ -635,7 +645,7 @@ class SharedStreams(unittest.TestCase):
         with tempfile.TemporaryFile() as shown:
             result, offset = self.run_on_file(contents + b"-1\n", stdout=shown,
                                               preexec_fn=limit_file_size(1000))
-        self.assertEqual(result.stderr, failure("scrittura", errno.EFBIG))
+        self.assertEqual(result.stderr, failure(WRITE_FAILURE, errno.EFBIG))
         self.assertEqual(result.returncode, 1)
         self.assertTrue(0 < offset < len(contents), offset)
         self.assertEqual(offset % len(entry), 0, "a word was cut")
@@ -683,20 +693,20 @@ class SharedStreams(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
 
         def no_memory(stderr):
-            return re.search(rb"cifre: memoria esaurita dopo \d+ valori: .*\n$", stderr)
+            return re.search(MEMORY_OUT_PATTERN + rb"\n$", stderr)
 
         # How the output ends: what the program is given, then its status, how its standard
         # error ends, and what the next reader finds first (None: the file is left at its start,
         # since a full disk takes not even the first prompt).
         endings = [
             ("a reader that leaves, SIGPIPE at its default", "head", sigpipe(signal.SIG_DFL),
-             -signal.SIGPIPE, lambda stderr: b"errore di scrittura" not in stderr, past_an_entry),
+             -signal.SIGPIPE, lambda stderr: WRITE_FAILURE not in stderr, past_an_entry),
             ("a reader that leaves, SIGPIPE ignored", "head", sigpipe(signal.SIG_IGN), 1,
-             lambda stderr: stderr.endswith(failure("scrittura", errno.EPIPE)), past_an_entry),
+             lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.EPIPE)), past_an_entry),
             ("a file-size limit", "file", limit_file_size(1000), 1,
-             lambda stderr: stderr.endswith(failure("scrittura", errno.EFBIG)), past_an_entry),
+             lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.EFBIG)), past_an_entry),
             ("a full disk", "/dev/full", None, 1,
-             lambda stderr: stderr.endswith(failure("scrittura", errno.ENOSPC)), None),
+             lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.ENOSPC)), None),
             ("memory running out", "file", address_space, 1, no_memory, at_a_value),
         ]
         for (input_name, contents), (name, destination, setup, status, said, next_bytes) in \
@@ -770,7 +780,7 @@ class Failures(unittest.TestCase):
     @posix_only  # under Wine, the loader itself would take the free descriptor
     def test_closed_output(self):
         result = run(b"1 -1", stdout=None, preexec_fn=lambda: os.close(1))
-        self.assertEqual(result.stderr, failure("scrittura", errno.EBADF))
+        self.assertEqual(result.stderr, failure(WRITE_FAILURE, errno.EBADF))
         self.assertEqual(result.returncode, 1)
 
     def run_into_a_pipe_nobody_reads(self, **options):
@@ -785,7 +795,7 @@ class Failures(unittest.TestCase):
         result = self.run_into_a_pipe_nobody_reads(
             preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)
         )
-        self.assertEqual(result.stderr, failure("scrittura", errno.EPIPE))
+        self.assertEqual(result.stderr, failure(WRITE_FAILURE, errno.EPIPE))
         self.assertEqual(result.returncode, 1)
 
     @posix_only
@@ -806,7 +816,7 @@ class Failures(unittest.TestCase):
                 producer.kill()
                 producer.wait()
                 producer.stdout.close()
-        self.assertEqual(result.stderr, failure("scrittura", errno.ENOSPC))
+        self.assertEqual(result.stderr, failure(WRITE_FAILURE, errno.ENOSPC))
         self.assertEqual(result.returncode, 1)
 
     @posix_only
@@ -817,7 +827,7 @@ class Failures(unittest.TestCase):
         finally:
             os.close(directory)
         self.assertEqual(result.stdout, FIRST + b"3.\n")
-        self.assertEqual(result.stderr, failure("lettura", errno.EISDIR))
+        self.assertEqual(result.stderr, failure(READ_FAILURE, errno.EISDIR))
         self.assertEqual(result.returncode, 1)
 
     def outcome_with_memory(self, limit):
@@ -834,7 +844,7 @@ class Failures(unittest.TestCase):
             if result.returncode == 1:
                 self.assertEqual(
                     result.stderr,
-                    b"cifre: memoria esaurita dopo 0 valori: l'inserimento finisce qui\n",
+                    memory_out(0) + b"\n",
                 )
                 self.assertEqual(result.stdout, FIRST + b"3.\n")
                 return "no memory for the values"
@@ -899,7 +909,7 @@ class Failures(unittest.TestCase):
             result = run(stdin=source,
                          preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
         message = re.fullmatch(
-            rb"cifre: memoria esaurita dopo (\d+) valori: l'inserimento finisce qui\n",
+            MEMORY_OUT_PATTERN + rb"\n",
             result.stderr,
         )
         self.assertIsNotNone(message, result.stderr)
@@ -926,7 +936,7 @@ class Failures(unittest.TestCase):
                 result = run(stdin=source, stdout=subprocess.DEVNULL,
                              preexec_fn=lambda limit=limit: resource.setrlimit(
                                  resource.RLIMIT_AS, (limit, limit)))
-                message = re.fullmatch(rb"cifre: memoria esaurita dopo (\d+) valori: .*\n",
+                message = re.fullmatch(MEMORY_OUT_PATTERN + rb"\n",
                                        result.stderr)
                 kept.append((limit, int(message.group(1)) if message else entries))
         falls = [(lower, higher) for lower, higher in zip(kept, kept[1:]) if higher[1] < lower[1]]
@@ -948,7 +958,7 @@ class Failures(unittest.TestCase):
             source.seek(0)
             result = run(stdin=source, stdout=shown, preexec_fn=limit_address_space)
             message = re.fullmatch(
-                rb"cifre: memoria esaurita dopo (\d+) valori: l'inserimento finisce qui\n",
+                MEMORY_OUT_PATTERN + rb"\n",
                 result.stderr,
             )
             self.assertIsNotNone(message, result.stderr)
