@@ -15,6 +15,14 @@ struct SystemError {
   int code;
 };
 
+// The integers that a message shows as numbers: not a character or a bool, which would show as a
+// number too, where text was meant.
+template <typename Type>
+concept Integer = std::integral<Type> && !std::same_as<Type, bool> && !std::same_as<Type, char> &&
+                  !std::same_as<Type, signed char> && !std::same_as<Type, unsigned char> &&
+                  !std::same_as<Type, char8_t> && !std::same_as<Type, char16_t> &&
+                  !std::same_as<Type, char32_t> && !std::same_as<Type, wchar_t>;
+
 // A word that the user typed, to be shown between double quotes; `cut` when only its start is
 // there.
 struct QuotedWord {
@@ -35,7 +43,7 @@ class MessageLine {
     return *this;
   }
 
-  template <std::integral Number>
+  template <Integer Number>
   MessageLine& operator<<(Number number) {
     std::array<char, 24> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;

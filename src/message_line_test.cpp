@@ -55,6 +55,14 @@ TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
   }
 }
 
+// A character or a bool would come out as a number: they do not compile.
+template <typename Value>
+concept Shown = requires(MessageLine& line, Value value) {
+  line << value;
+};
+static_assert(!Shown<char> && !Shown<bool> && !Shown<unsigned char>);
+static_assert(Shown<std::int32_t> && Shown<std::size_t> && Shown<std::string_view>);
+
 TEST(MessageLine, WritesNumbersInDecimal) {
   EXPECT_EQ(text_of(MessageLine() << std::numeric_limits<std::int32_t>::min() << " "
                                   << std::size_t{18446744073709551615U} << " " << 0),
