@@ -56,7 +56,7 @@ std::string widest_values(int count, const std::string& separator = " ") {
 // What a run of the dialogue is given.
 struct Script {
   std::string input;
-  std::size_t piece_size = std::size_t{1} << 20;
+  std::size_t piece_size = test_support::all_at_once;
   bool a_line_at_a_time = false;  // as a terminal hands typing over, in place of pieces
   int read_error = 0;             // the input fails with this once its text is used up
   // Standard output takes this much, then fails as a full disk does.
@@ -247,7 +247,8 @@ TEST(Dialogue, LeavesTheInputAtAWordBoundaryWhenWritingFails) {
   };
   const Case cases[] = {
       // The input is all at hand; the number cannot be written.
-      {"after -1", "1 2 5 -1\n9 9\n", 1 << 20, first.size() + next(3).size(), 8, 1},
+      {"after -1", "1 2 5 -1\n9 9\n", test_support::all_at_once, first.size() + next(3).size(), 8,
+       1},
       // Room for the first prompt alone: showing the next ones, before the second read, fails.
       {"a number cut short", "1 2 345 -1\n", 6, first.size(), 4, 1},
       {"a refused word cut short", "1 2 abcdef -1\n", 6, first.size(), 4, 1},
@@ -406,7 +407,7 @@ TEST(Dialogue, DoesNotHoldAConsoleOpenWhenTheNumberCouldNotBeWritten) {
   RecordingOutput output(first.size(), ENOSPC);
   RecordingOutput diagnostics;
   FakeConsole console(output);
-  ScriptedInput input("5 -1\n\n", 1 << 20);
+  ScriptedInput input("5 -1\n\n", test_support::all_at_once);
   EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.own_console = &console}}), 1);
   EXPECT_TRUE(console.steps.empty());
 }
@@ -508,7 +509,7 @@ TEST(Dialogue, CollectsMessagesWhereTheyGoElsewhere) {
     RecordingOutput output;
     RecordingOutput diagnostics;
     ScriptedInput input = tried.a_line_at_a_time ? ScriptedInput::a_line_at_a_time(typed)
-                                                 : ScriptedInput(typed, std::size_t{1} << 20);
+                                                 : ScriptedInput(typed, test_support::all_at_once);
     EXPECT_EQ(run_dialogue(input, output, diagnostics, elsewhere), 1);
     EXPECT_EQ(output.text, shown);
     EXPECT_EQ(diagnostics.text, messages);
@@ -521,7 +522,7 @@ TEST(Dialogue, GoesOnWhenItsMessagesCannotBeWritten) {
   // and once a message has failed no other is tried.
   RecordingOutput output;
   RecordingOutput diagnostics(0, EPIPE);
-  ScriptedInput input("5 abc 6 99999999999 -1\n", 1 << 20);
+  ScriptedInput input("5 abc 6 99999999999 -1\n", test_support::all_at_once);
   EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
   EXPECT_EQ(output.text, first + next(4) + "3.56\n");
   EXPECT_EQ(diagnostics.writes, 1);

@@ -81,7 +81,7 @@ TEST(EntryReader, ReadsTheCasesThatMatterMost) {
 TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
   const std::string digits(5000, '9');
   const std::string text = "x" + digits + " " + digits + " 5";
-  for (const std::size_t piece_size : {std::size_t{7}, std::size_t{1} << 20}) {
+  for (const std::size_t piece_size : {std::size_t{7}, test_support::all_at_once}) {
     ScriptedInput input(text, piece_size);
     std::array<char, 64> buffer{};
     EntryReader reader(input, buffer);

@@ -37,10 +37,13 @@ class RecordingOutput final : public OutputSink {
   int error_ = 0;
 };
 
+// A piece larger than any test's input: all of it at once, as from a redirected file.
+inline constexpr std::size_t all_at_once = std::size_t{1} << 20;
+
 // The sizes of the pieces in which tests hand the input over: one byte at a time puts a wait
-// inside every entry, small pieces put the ends of reads everywhere, and a megabyte at once is a
+// inside every entry, small pieces put the ends of reads everywhere, and all at once is a
 // redirected file.
-inline constexpr std::size_t piece_sizes[] = {1, 2, 3, 5, std::size_t{1} << 20};
+inline constexpr std::size_t piece_sizes[] = {1, 2, 3, 5, all_at_once};
 
 // Hands out a fixed text in pieces of at most `piece_size` bytes, or a line at a time as a
 // terminal does, then reports the end of the input or, with a non-zero `final_error`, a failure.
