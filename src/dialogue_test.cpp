@@ -53,14 +53,35 @@ std::string widest_values(int count, const std::string& separator = " ") {
   return values;
 }
 
+// Stands for a console of the program's own, noting what the user saw at each step.
+class FakeConsole final : public OwnConsole {
+ public:
+  explicit FakeConsole(const RecordingOutput& shown) : shown_(shown) {}
+
+  void discard_typed_ahead() override { steps.push_back("discard after: " + shown_.text); }
+  void wait_for_enter() override { steps.push_back("wait after: " + shown_.text); }
+
+  std::vector<std::string> steps;
+
+ private:
+  const RecordingOutput& shown_;
+};
+
 // What a run of the dialogue is given.
 struct Script {
   std::string input;
   std::size_t piece_size = test_support::all_at_once;
   bool a_line_at_a_time = false;  // as a terminal hands typing over, in place of pieces
+  bool endless = false;           // input that never ends, like `yes 1`, in place of `input`
   int read_error = 0;             // the input fails with this once its text is used up
-  // Standard output takes this much, then fails as a full disk does.
+  // Standard output takes this much, then fails with `output_error`, as a full disk does.
   std::size_t output_room = std::numeric_limits<std::size_t>::max();
+  int output_error = ENOSPC;
+  // Likewise standard error, unless both are one screen, which records them in turn.
+  std::size_t messages_room = std::numeric_limits<std::size_t>::max();
+  int messages_error = EPIPE;
+  bool one_screen = false;
+  bool own_console = false;  // the terminal is a console of the program's own
   Surroundings surroundings = {};
   DialogueSizes sizes = {};
 };
@@ -68,31 +89,42 @@ struct Script {
 // All that a run of the dialogue left behind.
 struct Outcome {
   int status = 0;
-  std::string output;
+  std::string output;  // on one screen, the messages too
   std::string diagnostics;
   int output_writes = 0;
+  int diagnostic_writes = 0;
   std::size_t offset = 0;  // where the input was left
   int reads = 0;
   int give_backs = 0;
   std::vector<std::string> output_at_reads;  // what the user saw at each read
+  std::vector<std::string> console_steps;
 };
 
 Outcome run_script(const Script& script) {
-  RecordingOutput output(script.output_room, ENOSPC);
-  RecordingOutput diagnostics;
-  ScriptedInput input =
+  RecordingOutput output(script.output_room, script.output_error);
+  RecordingOutput separate_diagnostics(script.messages_room, script.messages_error);
+  RecordingOutput& diagnostics = script.one_screen ? output : separate_diagnostics;
+  ScriptedInput scripted =
       script.a_line_at_a_time
           ? ScriptedInput::a_line_at_a_time(script.input, script.read_error, &output)
           : ScriptedInput(script.input, script.piece_size, script.read_error, &output);
+  EndlessInput endless;
+  InputSource& input = script.endless ? static_cast<InputSource&>(endless) : scripted;
+  FakeConsole console(output);
+  Surroundings surroundings = script.surroundings;
+  if (script.own_console) surroundings.terminal.own_console = &console;
+
   Outcome outcome;
-  outcome.status = run_dialogue(input, output, diagnostics, script.surroundings, script.sizes);
+  outcome.status = run_dialogue(input, output, diagnostics, surroundings, script.sizes);
   outcome.output = output.text;
-  outcome.diagnostics = diagnostics.text;
+  outcome.diagnostics = separate_diagnostics.text;
   outcome.output_writes = output.writes;
-  outcome.offset = input.offset();
-  outcome.reads = input.reads;
-  outcome.give_backs = input.give_backs;
-  outcome.output_at_reads = input.output_at_reads;
+  outcome.diagnostic_writes = separate_diagnostics.writes;
+  outcome.offset = scripted.offset();
+  outcome.reads = script.endless ? endless.reads : scripted.reads;
+  outcome.give_backs = scripted.give_backs;
+  outcome.output_at_reads = scripted.output_at_reads;
+  outcome.console_steps = console.steps;
   return outcome;
 }
 
@@ -352,27 +384,15 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
-    RecordingOutput screen;
-    auto input = ScriptedInput::a_line_at_a_time(typed.typed, EIO);
-    run_dialogue(input, screen, screen,
-                 {.terminal = {.echoes_input = true, .shows_messages = true}});
-    EXPECT_EQ(screen.text, typed.screen);
+    const Outcome outcome =
+        run_script({.input = typed.typed,
+                    .a_line_at_a_time = true,
+                    .read_error = EIO,
+                    .one_screen = true,
+                    .surroundings = {.terminal = {.echoes_input = true, .shows_messages = true}}});
+    EXPECT_EQ(outcome.output, typed.screen);
   }
 }
-
-// Stands for a console of the program's own, noting what the user saw at each step.
-class FakeConsole final : public OwnConsole {
- public:
-  explicit FakeConsole(const RecordingOutput& shown) : shown_(shown) {}
-
-  void discard_typed_ahead() override { steps.push_back("discard after: " + shown_.text); }
-  void wait_for_enter() override { steps.push_back("wait after: " + shown_.text); }
-
-  std::vector<std::string> steps;
-
- private:
-  const RecordingOutput& shown_;
-};
 
 // A double-clicked program has a console of its own, which closes as the program ends.
 TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
@@ -389,27 +409,22 @@ TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
-    RecordingOutput output;
-    RecordingOutput diagnostics;
-    FakeConsole console(output);
-    auto input = ScriptedInput::a_line_at_a_time(typed.typed);
-    EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.own_console = &console}}),
-              typed.status);
+    const Outcome outcome =
+        run_script({.input = typed.typed, .a_line_at_a_time = true, .own_console = true});
+    EXPECT_EQ(outcome.status, typed.status);
     const std::vector<std::string> steps = {
         "discard after: " + typed.output,
         "wait after: " + typed.output + std::string(user_texts::close_prompt),
     };
-    EXPECT_EQ(console.steps, steps);
+    EXPECT_EQ(outcome.console_steps, steps);
   }
 }
 
 TEST(Dialogue, DoesNotHoldAConsoleOpenWhenTheNumberCouldNotBeWritten) {
-  RecordingOutput output(first.size(), ENOSPC);
-  RecordingOutput diagnostics;
-  FakeConsole console(output);
-  ScriptedInput input("5 -1\n\n", test_support::all_at_once);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics, {.terminal = {.own_console = &console}}), 1);
-  EXPECT_TRUE(console.steps.empty());
+  const Outcome outcome =
+      run_script({.input = "5 -1\n\n", .output_room = first.size(), .own_console = true});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(outcome.console_steps.empty());
 }
 
 // Buffers that malloc cannot give: the dialogue runs in small ones of its own instead.
@@ -482,12 +497,11 @@ TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
   for (const Case& fault :
        {Case{0, ENOSPC, no_space, 0}, Case{1'000'000, EPIPE, "pipe chiusa da chi leggeva", 1}}) {
     SCOPED_TRACE(fault.room);
-    RecordingOutput output(fault.room, fault.error);
-    RecordingOutput diagnostics;
-    EndlessInput input;
-    EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-    EXPECT_EQ(diagnostics.text, failure("scrittura", fault.reason));
-    EXPECT_LE(input.reads, fault.most_reads);
+    const Outcome outcome = run_script(
+        {.input = "", .endless = true, .output_room = fault.room, .output_error = fault.error});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.diagnostics, failure("scrittura", fault.reason));
+    EXPECT_LE(outcome.reads, fault.most_reads);
   }
 }
 
@@ -506,26 +520,22 @@ TEST(Dialogue, CollectsMessagesWhereTheyGoElsewhere) {
   elsewhere.streams_share_destination = false;
   for (const Case& tried : {Case{"at hand", false, 1}, Case{"typed", true, 2}}) {
     SCOPED_TRACE(tried.name);
-    RecordingOutput output;
-    RecordingOutput diagnostics;
-    ScriptedInput input = tried.a_line_at_a_time ? ScriptedInput::a_line_at_a_time(typed)
-                                                 : ScriptedInput(typed, test_support::all_at_once);
-    EXPECT_EQ(run_dialogue(input, output, diagnostics, elsewhere), 1);
-    EXPECT_EQ(output.text, shown);
-    EXPECT_EQ(diagnostics.text, messages);
-    EXPECT_EQ(diagnostics.writes, tried.writes);
+    const Outcome outcome = run_script(
+        {.input = typed, .a_line_at_a_time = tried.a_line_at_a_time, .surroundings = elsewhere});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, shown);
+    EXPECT_EQ(outcome.diagnostics, messages);
+    EXPECT_EQ(outcome.diagnostic_writes, tried.writes);
   }
 }
 
 TEST(Dialogue, GoesOnWhenItsMessagesCannotBeWritten) {
   // Standard error is a pipe whose reader has gone: the messages are lost, the entries are not,
   // and once a message has failed no other is tried.
-  RecordingOutput output;
-  RecordingOutput diagnostics(0, EPIPE);
-  ScriptedInput input("5 abc 6 99999999999 -1\n", test_support::all_at_once);
-  EXPECT_EQ(run_dialogue(input, output, diagnostics), 1);
-  EXPECT_EQ(output.text, first + next(4) + "3.56\n");
-  EXPECT_EQ(diagnostics.writes, 1);
+  const Outcome outcome = run_script({.input = "5 abc 6 99999999999 -1\n", .messages_room = 0});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, first + next(4) + "3.56\n");
+  EXPECT_EQ(outcome.diagnostic_writes, 1);
 }
 
 TEST(Dialogue, ReportsAFailureToWriteTheNumber) {
