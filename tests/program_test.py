@@ -91,6 +91,13 @@ def limit_file_size(size):
     return limit
 
 
+def limit_address_space(size):
+    """What limits the program's address space to `size` bytes, as `prlimit --as` does."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (size, size))
+    return limit
+
+
 def failure(opening, code):
     return line(opening + REASONS[code].encode())
 
@@ -689,9 +696,6 @@ class SharedStreams(unittest.TestCase):
         def sigpipe(disposition):
             return lambda: signal.signal(signal.SIGPIPE, disposition)
 
-        def address_space():
-            resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
-
         def no_memory(stderr):
             return re.search(MEMORY_OUT_PATTERN + rb"\n$", stderr)
 
@@ -707,7 +711,7 @@ class SharedStreams(unittest.TestCase):
              lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.EFBIG)), past_an_entry),
             ("a full disk", "/dev/full", None, 1,
              lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.ENOSPC)), None),
-            ("memory running out", "file", address_space, 1, no_memory, at_a_value),
+            ("memory running out", "file", limit_address_space(memory), 1, no_memory, at_a_value),
         ]
         for (input_name, contents), (name, destination, setup, status, said, next_bytes) in \
                 itertools.product(inputs, endings):
@@ -835,7 +839,7 @@ class Failures(unittest.TestCase):
         happened was said, and names it."""
         result = run(
             b"1 2 -1\n",
-            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)),
+            preexec_fn=limit_address_space(limit),
         )
         with self.subTest(limit=limit):
             if result.returncode == 127:
@@ -906,8 +910,7 @@ class Failures(unittest.TestCase):
         with tempfile.TemporaryFile() as source:
             source.write(b"1\n" * entries + b"-1\n")
             source.seek(0)
-            result = run(stdin=source,
-                         preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            result = run(stdin=source, preexec_fn=limit_address_space(limit))
         message = re.fullmatch(
             MEMORY_OUT_PATTERN + rb"\n",
             result.stderr,
@@ -934,8 +937,7 @@ class Failures(unittest.TestCase):
             for limit in range(least, least + (1536 << 10), 16 << 10):
                 source.seek(0)
                 result = run(stdin=source, stdout=subprocess.DEVNULL,
-                             preexec_fn=lambda limit=limit: resource.setrlimit(
-                                 resource.RLIMIT_AS, (limit, limit)))
+                             preexec_fn=limit_address_space(limit))
                 message = re.fullmatch(MEMORY_OUT_PATTERN + rb"\n",
                                        result.stderr)
                 kept.append((limit, int(message.group(1)) if message else entries))
@@ -950,13 +952,10 @@ class Failures(unittest.TestCase):
         limit = 10 << 20
         entries = 10_000_000
 
-        def limit_address_space():
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-
         with tempfile.TemporaryFile() as source, tempfile.TemporaryFile() as shown:
             source.write(b"1\n" * entries + b"-1\n")
             source.seek(0)
-            result = run(stdin=source, stdout=shown, preexec_fn=limit_address_space)
+            result = run(stdin=source, stdout=shown, preexec_fn=limit_address_space(limit))
             message = re.fullmatch(
                 MEMORY_OUT_PATTERN + rb"\n",
                 result.stderr,
