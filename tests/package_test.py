@@ -25,6 +25,7 @@ import tarfile
 import tempfile
 import zipfile
 
+from pe_image import PeImage
 from user_texts import FIRST, NEXT
 
 
@@ -37,13 +38,8 @@ def section_names(image):
         names = headers[names_index][4]
         return [image[names + name:image.index(b"\0", names + name)].decode()
                 for name, *_ in headers]
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    count, _, symbols, _, optional_size = struct.unpack_from("<2xHIIIH", image, pe + 4)
-    if symbols:
-        return [".symtab"]  # a COFF symbol table: not stripped
-    table = pe + 24 + optional_size
-    return [image[table + 40 * index:table + 40 * index + 8].rstrip(b"\0").decode()
-            for index in range(count)]
+    pe = PeImage(image)
+    return [".symtab"] * pe.has_symbols + [name for name, *_ in pe.sections]
 
 
 def check_stripped(program):

@@ -9,6 +9,8 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
+from pe_image import PeImage
+
 RT_VERSION = 16
 RT_MANIFEST = 24
 
@@ -23,27 +25,14 @@ SUPPORTED_OS = {
 
 def resources(image):
     """The first resource of each type in a PE32+ image, by type number."""
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    if image[pe:pe + 4] != b"PE\0\0":
-        sys.exit("not a PE image")
-    sections, optional_size = struct.unpack_from("<H12xH", image, pe + 6)
-    optional = pe + 24
-    if struct.unpack_from("<H", image, optional)[0] != 0x20B:
-        sys.exit("not a 64-bit image")
-    resource_rva = struct.unpack_from("<I", image, optional + 112 + 2 * 8)[0]
-    if resource_rva == 0:
-        sys.exit("no resources")
-
-    table = optional + optional_size
-    layout = [struct.unpack_from("<8xIIII", image, table + 40 * index) for index in range(sections)]
-
-    def offset_of(rva):
-        for virtual_size, address, raw_size, raw_offset in layout:
-            if address <= rva < address + max(virtual_size, raw_size):
-                return raw_offset + rva - address
-        sys.exit(f"address {rva:#x} is in no section")
-
-    root = offset_of(resource_rva)
+    try:
+        pe = PeImage(image)
+        resource_address = pe.directory_address(PeImage.RESOURCE_DIRECTORY)
+        if resource_address == 0:
+            sys.exit("no resources")
+        root = pe.offset_of(resource_address)
+    except ValueError as error:
+        sys.exit(str(error))
 
     def entries(directory):
         named, numbered = struct.unpack_from("<12xHH", image, root + directory)
@@ -53,8 +42,8 @@ def resources(image):
     def first_leaf(value):
         while value & 0x80000000:
             value = next(entries(value & 0x7FFFFFFF))[1]
-        data_rva, size = struct.unpack_from("<II", image, root + value)
-        return image[offset_of(data_rva):offset_of(data_rva) + size]
+        data_address, size = struct.unpack_from("<II", image, root + value)
+        return image[pe.offset_of(data_address):pe.offset_of(data_address) + size]
 
     return {type_id: first_leaf(value) for type_id, value in entries(0)}
 
