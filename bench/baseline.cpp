@@ -1,18 +1,20 @@
 // The straightforward formulation of the dialogue, as the yardstick for cifre's speed: formatted
 // extraction into a 32-bit integer, standard input tied to standard output so that every read
-// flushes the pending prompt, and a growable array.
+// flushes the pending prompt, and a growable array. Its prompts are the program's own.
 #include <cstdint>
 #include <iostream>
 #include <vector>
 
+#include "user_texts.hpp"
+
 int main() {
   std::vector<std::int32_t> values;
   std::int32_t value = 0;
-  std::cout << "Prima cifra dopo la virgola (-1=fine): ";
+  std::cout << cifre::user_texts::first_prompt;
   std::cin >> value;
   while (value != -1) {
     values.push_back(value);
-    std::cout << "Altra cifra (-1=fine): ";
+    std::cout << cifre::user_texts::next_prompt;
     std::cin >> value;
   }
   std::cout << "3.";
