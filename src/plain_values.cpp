@@ -102,9 +102,8 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
   };
   for (;;) {
     // The commonest entries of all, single digits between white space, take a byte each.
-    for (unsigned digit = 0;
-         byte < stop && (digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'}) <= 9 &&
-         class_of(byte + 2) == space;
+    for (unsigned digit = 0; byte < stop && class_of(byte + 2) == space &&
+                             (digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'}) <= 9;
          byte += 2) {
       *cursor++ = value_code::small_digit(digit);
     }
