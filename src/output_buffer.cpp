@@ -64,10 +64,10 @@ constexpr std::array<LeadingText, 256> leading_texts = [] {
       text[length++] = static_cast<char>('0' + magnitude % 10);
     };
     if (value_code::is_small(byte)) {
-      const std::uint32_t zigzag = byte >> 1U;
-      append((zigzag & 1U) != 0, (zigzag >> 1U) + (zigzag & 1U));
+      const std::int32_t value = value_code::small_value(byte);
+      append(value < 0, static_cast<std::uint32_t>(value < 0 ? -value : value));
     } else if (value_code::is_decimal(byte)) {
-      append((byte & 4U) != 0, byte >> 3U);
+      append(value_code::decimal_negative(byte), value_code::decimal_head(byte));
     }
     text[3] = static_cast<char>(length);
   }

@@ -42,6 +42,11 @@ inline constexpr std::uint32_t ten_to_the_eighth = 100'000'000;
   return static_cast<std::int32_t>((zigzag >> 1U) ^ (0U - (zigzag & 1U)));
 }
 
+// The value that a small form's byte holds.
+[[nodiscard]] constexpr std::int32_t small_value(unsigned char first) {
+  return unzigzag(first >> 1U);
+}
+
 // The small form of a digit.
 [[nodiscard]] inline unsigned char small_digit(unsigned digit) {
   return static_cast<unsigned char>(digit << 2U);
@@ -60,6 +65,10 @@ inline constexpr std::uint32_t ten_to_the_eighth = 100'000'000;
 [[nodiscard]] inline unsigned char decimal_first(std::uint32_t head_and_sign) {
   return static_cast<unsigned char>(head_and_sign << 2U | 3U);
 }
+
+// What the first byte of the decimal form holds.
+[[nodiscard]] constexpr std::uint32_t decimal_head(unsigned char first) { return first >> 3U; }
+[[nodiscard]] constexpr bool decimal_negative(unsigned char first) { return (first & 4U) != 0; }
 
 // Writes the decimal form at `out`; returns just past it.
 inline unsigned char* encode_decimal(unsigned char first, std::uint32_t packed,
@@ -114,7 +123,7 @@ inline unsigned char* encode(std::int32_t value, unsigned char* out) {
   const unsigned char first = *in;
   if (is_small(first)) {
     ++in;
-    return unzigzag(first >> 1U);
+    return small_value(first);
   }
   if (!is_decimal(first)) return decode_binary(in);
   std::uint32_t packed = 0;
@@ -125,9 +134,8 @@ inline unsigned char* encode(std::int32_t value, unsigned char* out) {
   for (unsigned place = 0; place != 8; ++place, digits >>= 8U) {
     rest = rest * 10 + static_cast<std::uint32_t>(digits & 0xfU);
   }
-  const std::uint32_t magnitude = (first >> 3U) * ten_to_the_eighth + rest;
-  const bool negative = (first & 4U) != 0;
-  return static_cast<std::int32_t>(negative ? 0U - magnitude : magnitude);
+  const std::uint32_t magnitude = decimal_head(first) * ten_to_the_eighth + rest;
+  return static_cast<std::int32_t>(decimal_negative(first) ? 0U - magnitude : magnitude);
 }
 
 }  // namespace cifre::value_code
