@@ -27,6 +27,7 @@
 #include "entry_reader.hpp"
 #include "reference_extraction.hpp"
 #include "scripted_streams.hpp"
+#include "user_texts.hpp"
 #include "utf8.hpp"
 
 namespace {

@@ -2,11 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "byte_streams.hpp"
 #include "surroundings.hpp"
-#include "user_texts.hpp"
 
 namespace cifre {
 

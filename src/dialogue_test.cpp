@@ -13,6 +13,7 @@
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
 #include "scripted_streams.hpp"
+#include "user_texts.hpp"
 
 namespace cifre {
 namespace {
