@@ -4,17 +4,19 @@
 
 namespace cifre {
 
-// The fast path for the usual shape of redirected input: whole numbers, each an optional sign
-// and one to ten digits, within the signed 32-bit range and followed by white space. EntryReader
+// The fast path for the usual shape of redirected input: whole numbers, each an optional minus
+// sign and one to ten digits, within the signed 32-bit range and between white space. EntryReader
 // takes every entry a byte at a time with the bookkeeping that words, refusals and reads need;
 // this takes a run of plain values straight from the reader's buffer into the store's block, with
 // nothing kept per entry but the value itself.
 //
 // It assumes only that `text` ends, at `text_end`, in a byte that is neither a digit nor white
-// space (the reader's sentinel), and it hands over at the start of anything else: -1, a word with
-// any other byte, too many digits, a value out of range, a number that `text_end` may cut short,
-// or a block with too little room. So EntryReader keeps the one definition of a word, and the
-// fuzzer holds the two to it.
+// space (the reader's sentinel), and it starts only at white space. It hands over at the start of
+// anything else: -1, a plus sign, a word with any other byte, eleven digits or more, nine or ten
+// with a leading zero that leave the value below 100,000,000, a value out of range, an entry in
+// the last twelve bytes before `text_end` (which the next read may go on), or a block with too
+// little room. So EntryReader keeps the one definition of a word, and the fuzzer holds the two to
+// it.
 
 struct PlainValuesTaken {
   const char* next;       // the first byte not taken
