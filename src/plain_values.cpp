@@ -12,20 +12,18 @@
 namespace cifre {
 namespace {
 
-enum ByteClass : unsigned char { other = 0, space = 1, digit = 2 };
-
-// White space as the classic locale knows it (blank, and tab through carriage return), and the
-// decimal digits.
-constexpr std::array<unsigned char, 256> byte_classes = [] {
-  std::array<unsigned char, 256> classes{};
+// White space as the classic locale knows it: blank, and tab through carriage return. Marked 1 in
+// a table of bytes rather than bools: g++ then lays the run loop out with three instructions
+// fewer for each widest value.
+constexpr std::array<unsigned char, 256> white_space = [] {
+  std::array<unsigned char, 256> blanks{};
   for (const char blank : std::string_view(" \t\n\v\f\r")) {
-    classes[static_cast<unsigned char>(blank)] = space;
+    blanks[static_cast<unsigned char>(blank)] = 1;
   }
-  for (unsigned char each = '0'; each <= '9'; ++each) classes[each] = digit;
-  return classes;
+  return blanks;
 }();
 
-unsigned char class_of(const char* byte) { return byte_classes[static_cast<unsigned char>(*byte)]; }
+bool is_space(const char* byte) { return white_space[static_cast<unsigned char>(*byte)] == 1; }
 
 // Eight bytes of text, looked at at once, the first in the lowest byte of a little-endian load.
 struct EightBytes {
@@ -86,8 +84,7 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
   // An entry is looked at from the white space before it: a sign, then ten digits and the byte
   // after them at most, all within the text and its sentinel.
   constexpr std::ptrdiff_t reach = 1 + 1 + 10;
-  if (std::endian::native != std::endian::little || text_end - text < reach ||
-      class_of(text) != space) {
+  if (std::endian::native != std::endian::little || text_end - text < reach || !is_space(text)) {
     return {text, cursor, 0, false};
   }
   const char* const last_start = text_end - reach;
@@ -102,7 +99,7 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
   };
   for (;;) {
     // The commonest entries of all, single digits between white space, take a byte each.
-    for (unsigned digit = 0; byte < stop && class_of(byte + 2) == space &&
+    for (unsigned digit = 0; byte < stop && is_space(byte + 2) &&
                              (digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'}) <= 9;
          byte += 2) {
       *cursor++ = value_code::small_digit(digit);
@@ -127,9 +124,9 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
       if (length == 0) [[unlikely]] {
         // More white space, as after a carriage return, is skipped; anything else is a word
         // for the general reader.
-        if (negative || class_of(byte + 1) != space) return taken(false);
+        if (negative || !is_space(byte + 1)) return taken(false);
         do ++byte;
-        while (class_of(byte + 1) == space);
+        while (is_space(byte + 1));
         continue;
       }
     } else {
@@ -139,14 +136,14 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
       EightBytes last_eight = eight_bytes_at(digits + 2);
       std::uint32_t head = 0;
       const char* after = digits + 10;
-      if (last_eight.stops == 0 && class_of(after) == space) {
+      if (last_eight.stops == 0 && is_space(after)) {
         length = 10;
         head = static_cast<std::uint32_t>((first_eight.values * (10 * 256 + 1) >> 8U) & 0xffU);
       } else {
         length = 2 + digits_before_stop(last_eight);  // 8 or 9, or 10 followed by a digit
         if (length == 9) {
           after = digits + length;
-          if (class_of(after) != space) return taken(false);
+          if (!is_space(after)) return taken(false);
           last_eight = eight_bytes_at(digits + 1);
           head = static_cast<std::uint32_t>(first_eight.values & 0xffU);
         } else if (length != 8) [[unlikely]] {
@@ -166,7 +163,7 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
       }
     }
     const char* const after = digits + length;
-    if (class_of(after) != space) [[unlikely]] {
+    if (!is_space(after)) [[unlikely]] {
       return taken(false);
     }
     const std::uint32_t magnitude = number_of(first_eight, length);
