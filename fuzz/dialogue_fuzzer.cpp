@@ -118,15 +118,44 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
-int hex_value(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-  require(false, "bad hex digit in an escape");
-  return 0;
+// The characters that a quoted word must show escaped, as Unicode 15.0 classes them: C0, DEL and
+// C1; the format characters (Cf); the space separators (Zs) but U+0020; U+2028 and U+2029; the
+// Hangul fillers.
+bool shown_escaped(char32_t character) {
+  constexpr std::array<std::pair<char32_t, char32_t>, 33> ranges = {{
+      {0x00, 0x1f},       {0x7f, 0x9f},       {0xa0, 0xa0},       {0x1680, 0x1680},
+      {0x2000, 0x200a},   {0x202f, 0x202f},   {0x205f, 0x205f},   {0x3000, 0x3000},
+      {0x2028, 0x2029},   {0xad, 0xad},       {0x600, 0x605},     {0x61c, 0x61c},
+      {0x6dd, 0x6dd},     {0x70f, 0x70f},     {0x890, 0x891},     {0x8e2, 0x8e2},
+      {0x180e, 0x180e},   {0x200b, 0x200f},   {0x202a, 0x202e},   {0x2060, 0x2064},
+      {0x2066, 0x206f},   {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd},
+      {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a},
+      {0xe0001, 0xe0001}, {0xe0020, 0xe007f}, {0x115f, 0x1160},   {0x3164, 0x3164},
+      {0xffa0, 0xffa0},
+  }};
+  return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+    return character >= range.first && character <= range.second;
+  });
+}
+
+char32_t hex_value(std::string_view digits) {
+  char32_t value = 0;
+  for (const char digit : digits) {
+    value *= 16;
+    if (digit >= '0' && digit <= '9') {
+      value += static_cast<char32_t>(digit - '0');
+    } else {
+      require(digit >= 'a' && digit <= 'f', "bad hex digit in an escape");
+      value += static_cast<char32_t>(digit - 'a' + 10);
+    }
+  }
+  return value;
 }
 
 // Undoes the quoting of a rejected word; `quoted` starts at the opening double quote and the
-// result runs up to the closing one, which `quoted` is left just past.
+// result runs up to the closing one, which `quoted` is left just past. Each escape must have
+// been needed: \x for an ASCII control or a byte that is not UTF-8, \u and \U for a character
+// that is shown escaped.
 std::string unquote(std::string_view& quoted) {
   require(!quoted.empty() && quoted.front() == '"', "no opening quote");
   quoted.remove_prefix(1);
@@ -138,14 +167,24 @@ std::string unquote(std::string_view& quoted) {
       continue;
     }
     require(quoted.size() >= 2, "cut escape");
-    if (quoted[1] == 'x') {
-      require(quoted.size() >= 4, "cut hex escape");
-      word += static_cast<char>(hex_value(quoted[2]) * 16 + hex_value(quoted[3]));
-      quoted.remove_prefix(4);
-    } else {
+    const std::size_t digits = quoted[1] == 'x' ? 2 : quoted[1] == 'u' ? 4 : quoted[1] == 'U' ? 8 : 0;
+    if (digits == 0) {
       require(quoted[1] == '"' || quoted[1] == '\\', "unknown escape");
       word += quoted[1];
       quoted.remove_prefix(2);
+      continue;
+    }
+    require(quoted.size() >= 2 + digits, "cut escape");
+    const char32_t value = hex_value(quoted.substr(2, digits));
+    quoted.remove_prefix(2 + digits);
+    if (digits == 2) {
+      require(value < 0x20 || value >= 0x7f, "a printable character escaped as a byte");
+      word += static_cast<char>(value);
+    } else {
+      require(value >= 0x80 && shown_escaped(value) && (digits == 8) == (value > 0xffff),
+              "a character escaped that is shown as it is");
+      std::array<char, 4> bytes{};
+      word.append(bytes.data(), cifre::encode_utf8(value, bytes.data()));
     }
   }
   require(!quoted.empty(), "no closing quote");
@@ -153,23 +192,12 @@ std::string unquote(std::string_view& quoted) {
   return word;
 }
 
-// True for a character that changes the terminal, or the order in which a line is shown,
-// rather than being shown: the C0 and C1 controls, DEL, and the bidirectional and line marks.
-bool drives_the_terminal(char32_t character) {
-  constexpr std::array<std::pair<char32_t, char32_t>, 5> ranges = {
-      {{0x00, 0x1f}, {0x7f, 0x9f}, {0x61c, 0x61c}, {0x200e, 0x200f}, {0x2028, 0x202e}}};
-  return (character >= 0x2066 && character <= 0x2069) ||
-         std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-           return character >= range.first && character <= range.second;
-         });
-}
-
 void check_rejection(std::string_view message, const ReferenceEntry& rejected) {
   // Words are quoted as typed where they are UTF-8, the rest escaped.
   for (std::string_view rest = message; !rest.empty();) {
     const cifre::Utf8Sequence sequence = cifre::first_utf8_sequence(rest);
     require(sequence.kind == cifre::Utf8Sequence::Kind::character, "a message is not UTF-8");
-    require(!drives_the_terminal(sequence.code_point), "a message carries a control character");
+    require(!shown_escaped(sequence.code_point), "a message carries a character shown escaped");
     rest.remove_prefix(sequence.length);
   }
   const bool invalid = rejected.kind == Entry::Kind::not_an_integer;

@@ -1,5 +1,8 @@
 #include "message_line.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "failure_reason.hpp"
 #include "utf8.hpp"
 
@@ -13,36 +16,64 @@ MessageLine& MessageLine::operator<<(SystemError error) {
 
 namespace {
 
-// Characters that would change the terminal or the order in which the line is shown, rather
-// than be shown: the C0 and C1 controls, DEL, and the marks and overrides that reorder
-// bidirectional text or break the line.
+struct CodePointRange {
+  char32_t first;  // cppcheck-suppress unusedStructMember ; it is, after the search
+  char32_t last;
+};
+
+// The characters that a quoted word shows escaped, as Unicode 15.0 classes them: the controls
+// (C0, DEL and C1), which would drive the terminal; the format characters (Cf), which are
+// invisible or reorder the line; the space separators (Zs) other than the plain space, the line
+// and paragraph separators (Zl, Zp) and the Hangul fillers, which look like a blank or like
+// nothing. Neighbouring ranges are merged; sorted, for a binary search.
+constexpr std::array<CodePointRange, 29> escaped_characters = {{
+    {0x0000, 0x001f},   {0x007f, 0x009f},   {0x00a0, 0x00a0},   {0x00ad, 0x00ad},
+    {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},   {0x070f, 0x070f},
+    {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x115f, 0x1160},   {0x1680, 0x1680},
+    {0x180e, 0x180e},   {0x2000, 0x200f},   {0x2028, 0x202f},   {0x205f, 0x2064},
+    {0x2066, 0x206f},   {0x3000, 0x3000},   {0x3164, 0x3164},   {0xfeff, 0xfeff},
+    {0xffa0, 0xffa0},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
+    {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
+    {0xe0020, 0xe007f},
+}};
+
 bool is_shown_escaped(char32_t code_point) {
-  return code_point < 0x20 || (code_point >= 0x7f && code_point < 0xa0) || code_point == 0x61c ||
-         code_point == 0x200e || code_point == 0x200f ||
-         (code_point >= 0x2028 && code_point <= 0x202e) ||
-         (code_point >= 0x2066 && code_point <= 0x2069);
+  if (code_point >= 0x20 && code_point < 0x7f) return false;  // the commonest by far
+  const auto* const range = std::lower_bound(
+      escaped_characters.begin(), escaped_characters.end(), code_point,
+      [](const CodePointRange& each, char32_t wanted) { return each.last < wanted; });
+  return range != escaped_characters.end() && range->first <= code_point;
+}
+
+// `prefix` (x, u or U) and `digits` lowercase hex digits of `value`, after a backslash.
+void write_escape(MessageLine& line, char prefix, char32_t value, unsigned digits) {
+  static constexpr std::string_view hex_digits = "0123456789abcdef";
+  std::array<char, 10> escape = {'\\', prefix};
+  for (unsigned place = 0; place != digits; ++place) {
+    escape[2 + place] = hex_digits[(value >> (4 * (digits - 1 - place))) & 0xfU];
+  }
+  line << std::string_view(escape.data(), 2 + digits);
 }
 
 }  // namespace
 
 MessageLine& MessageLine::operator<<(const QuotedWord& word) {
-  static constexpr std::string_view hex_digits = "0123456789abcdef";
   *this << "\"";
   for (std::string_view rest = word.text; !rest.empty();) {
     const Utf8Sequence sequence = first_utf8_sequence(rest);
     const std::string_view bytes = rest.substr(0, sequence.length);
     rest.remove_prefix(sequence.length);
-    if (sequence.kind != Utf8Sequence::Kind::character || is_shown_escaped(sequence.code_point)) {
-      for (const char byte : bytes) {
-        const auto code = static_cast<unsigned char>(byte);
-        const std::array<char, 4> escape = {'\\', 'x', hex_digits[code >> 4U],
-                                            hex_digits[code & 0xfU]};
-        *this << std::string_view(escape.data(), escape.size());
-      }
-    } else if (bytes == "\"" || bytes == "\\") {
-      *this << "\\" << bytes;
-    } else {
+    if (sequence.kind != Utf8Sequence::Kind::character) {
+      for (const char byte : bytes) write_escape(*this, 'x', static_cast<unsigned char>(byte), 2);
+    } else if (!is_shown_escaped(sequence.code_point)) {
+      if (bytes == "\"" || bytes == "\\") *this << "\\";
       *this << bytes;
+    } else if (sequence.code_point < 0x80) {
+      write_escape(*this, 'x', sequence.code_point, 2);  // the byte is the character
+    } else if (sequence.code_point <= 0xffff) {
+      write_escape(*this, 'u', sequence.code_point, 4);
+    } else {
+      write_escape(*this, 'U', sequence.code_point, 8);
     }
   }
   return *this << (word.cut ? "...\"" : "\"");

@@ -54,10 +54,12 @@ class MessageLine {
   // with its code, so that it can still be looked up.
   MessageLine& operator<<(SystemError error);
 
-  // The word as typed where it is valid UTF-8, but each byte of a control character, of a mark
-  // that reorders or breaks the line, and of anything that is not UTF-8 is written as \xHH, so
-  // that a message never drives the terminal; a quote or a backslash in the word is escaped with
-  // a backslash, so that the quoting stays unambiguous. A cut word ends in "...".
+  // The word as typed where it is valid UTF-8, but with what would drive the terminal, reorder
+  // the line or not be seen written as escapes: a control character, an invisible (format)
+  // character and any space but the plain one. An ASCII control is written \xhh, the others
+  // \uhhhh or \Uhhhhhhhh by code point, and each byte that is not UTF-8 \xhh. A quote or a
+  // backslash in the word is escaped with a backslash, so that the quoting stays unambiguous. A
+  // cut word ends in "...".
   MessageLine& operator<<(const QuotedWord& word);
 
   // The line with `line_end` (LF, or CR LF) added.

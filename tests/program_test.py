@@ -153,18 +153,20 @@ class ExactBytes(unittest.TestCase):
 
 
 class HostileInput(unittest.TestCase):
-    def test_bytes_that_would_drive_a_terminal_are_escaped(self):
+    def test_bytes_that_would_drive_a_terminal_or_hide_are_escaped(self):
         """UTF-8 is quoted as typed, but not the C1 controls (U+009B starts an escape sequence
-        on some terminals) nor a right-to-left override (U+202E), which would show the rest of
-        the line reversed."""
+        on some terminals), a right-to-left override (U+202E), which would show the rest of
+        the line reversed, nor what cannot be seen: a no-break space, a zero-width space."""
         result = run(b"\x1b]0;title\x07\x1b[2J \x00\x08\x7f \xc3\xa8\xff\xfe "
-                     b"\xc2\x9b2J\xe2\x80\xaeabc -1\n")
+                     b"\xc2\x9b2J\xe2\x80\xaeabc \xc2\xa02 \xe2\x80\x8b -1\n")
         self.assertEqual(
             result.stderr,
             line(not_an_integer(rb'"\x1b]0;title\x07\x1b[2J"'))
             + line(not_an_integer(rb'"\x00\x08\x7f"'))
             + line(not_an_integer('"è'.encode() + rb'\xff\xfe"'))
-            + line(not_an_integer(rb'"\xc2\x9b2J\xe2\x80\xaeabc"')),
+            + line(not_an_integer(rb'"\u009b2J\u202eabc"'))
+            + line(not_an_integer(rb'"\u00a02"'))
+            + line(not_an_integer(rb'"\u200b"')),
         )
         self.assertEqual(result.returncode, 1)
 
