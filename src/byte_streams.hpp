@@ -21,7 +21,9 @@ class InputSource {
   // Fills the front of `buffer` with whatever is available, waiting only while nothing is.
   virtual ReadResult read(std::span<char> buffer) = 0;
   // Called once, when the reading is over, with how many of the bytes handed out were not used.
-  // An input that other programs share, such as a file, puts them back for them.
+  // An input that other programs share, such as a file, puts them back for them. Of those bytes,
+  // any handed out before the last read are the start of one entry, a sign and digits, which
+  // that read went on.
   virtual void give_back(std::size_t unused_bytes) = 0;
 };
 

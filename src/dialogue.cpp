@@ -15,10 +15,18 @@
 #include "memory_pages.hpp"
 #include "message_line.hpp"
 #include "plain_values.hpp"
+#include "text_input.hpp"
 #include "tied_input.hpp"
 
 namespace cifre {
 namespace {
+
+// UTF-16 input on its way to UTF-8 (see text_input.hpp). Static, like the fallback buffers below,
+// so that it costs nothing where the input is not UTF-16, and needs no memory from the system.
+constexpr std::size_t utf16_unit_count = std::size_t{16} << 10;
+std::array<char16_t, utf16_unit_count> utf16_units;
+std::array<char, Utf16ToUtf8::most_bytes(utf16_unit_count) + Utf16ToUtf8::most_final_bytes>
+    utf16_decoded;
 
 // A caller's mistake that no dialogue could run with: says so, and ends the program, in every
 // build.
@@ -49,7 +57,8 @@ class Dialogue {
         screen_line_(surroundings.terminal),
         output_(output, output_buffer, surroundings.line_end, screen_line_),
         messages_(diagnostics, message_bytes_),
-        tied_input_(input, output_, messages_, screen_line_),
+        text_input_(input, false, utf16_units, utf16_decoded),
+        tied_input_(text_input_, output_, messages_, screen_line_),
         ctrl_z_input_(tied_input_),
         reader_(
             surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_) : tied_input_,
@@ -121,7 +130,8 @@ class Dialogue {
     const Refusal& refusal = *std::find_if(refusals.begin(), refusals.end(),
                                            [&](const Refusal& each) { return each.kind == kind; });
     const WordExcerpt& word = reader_.rejected_word();
-    report(MessageLine() << refusal.opening << QuotedWord{word.text(), word.cut()}
+    report(MessageLine() << refusal.opening
+                         << QuotedWord{word.text(), word.cut(), text_input_.decodes_utf16()}
                          << refusal.closing);
   }
 
@@ -170,6 +180,7 @@ class Dialogue {
   // Room for several messages, so that a flood of refused words leaves in few writes.
   std::array<char, std::size_t{4} << 10> message_bytes_{};
   OutputBuffer messages_;
+  TextInput text_input_;
   TiedInput tied_input_;
   CtrlZInput ctrl_z_input_;
   EntryReader reader_;

@@ -267,6 +267,79 @@ TEST(Dialogue, GivesBackWhatItReadAheadButDidNotUse) {
   }
 }
 
+// `text` in UTF-16 after its byte-order mark, as Windows PowerShell and Notepad write it.
+std::string utf16(std::u16string_view text, bool big_endian = false) {
+  std::string bytes = big_endian ? "\xfe\xff" : "\xff\xfe";
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> 8U);
+    const auto low = static_cast<char>(unit & 0xffU);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
+}
+
+// Text as Windows tools write it: with a byte-order mark, or in UTF-16. The input's offset is
+// left where it would be without the mark, counted in the input's own bytes.
+TEST(Dialogue, ReadsTextWithAByteOrderMarkOrInUtf16) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string output;
+    std::string diagnostics;
+    std::size_t offset;
+    Surroundings surroundings = {};
+  };
+  const std::string one_four = first + next(2) + "3.14\n";
+  const Case cases[] = {
+      {"no mark", "1 4 -1\n", one_four, "", 6},
+      {"a UTF-8 mark",
+       "\xef\xbb\xbf"
+       "1 4 -1\n",
+       one_four, "", 9},
+      {"UTF-16, little-endian", utf16(u"1 4 -1\r\n"), one_four, "", 14},
+      {"UTF-16, big-endian", utf16(u"1 4 -1\r\n", true), one_four, "", 14},
+      {"UTF-16, a word quoted in UTF-8", utf16(u"\u00e8\U0001f600 5 -1"),
+       first + first + next() + "3.5\n", invalid("\"\xc3\xa8\xf0\x9f\x98\x80\""), 18},
+      {"UTF-16 without a mark is bytes",
+       std::string("1\0 \0-\0"
+                   "1\0",
+                   8),
+       first + next(3) + "3.1\n", invalid(R"("\x00")") + invalid(R"("\x00-\x001\x00")"), 8},
+      {"a mark cut short by the end", "\xef\xbb", first + first + "3.\n", invalid(R"("\xef\xbb")"),
+       2},
+      {"a mark cut short by a blank", "\xff 5 -1", first + first + next() + "3.5\n",
+       invalid(R"("\xff")"), 6},
+      {"UTF-16 with an odd last byte", utf16(u"1 4") + "\n", first + next(3) + "3.14\n",
+       invalid(R"("\x0a")"), 9},
+      {"UTF-16 with an unpaired surrogate", utf16(u"1 5\xd800 4 -1"), first + next(4) + "3.154\n",
+       invalid(R"("\ud800")"), 20},
+      {"a mark after the first entry",
+       "1 \xef\xbb\xbf"
+       "4 -1",
+       first + next(2) + "3.1\n", invalid(R"("\ufeff4")"), 9},
+      {"a second mark in UTF-16", utf16(u"\ufeff 7 -1"), first + first + next() + "3.7\n",
+       invalid(R"("\ufeff")"), 14},
+      {"Ctrl-Z in UTF-16", utf16(u"5 \x1a 7 -1"), first + next() + "3.5\r\n", "", 6, windows},
+  };
+  for (const Case& tried : cases) {
+    for (const std::size_t piece_size : test_support::piece_sizes) {
+      for (const DialogueSizes& sizes : smallest_sizes) {
+        SCOPED_TRACE(std::string(tried.name) + ", pieces of " + std::to_string(piece_size) +
+                     ", an input buffer of " + std::to_string(sizes.input_buffer));
+        const Outcome outcome = run_script({.input = tried.input,
+                                            .piece_size = piece_size,
+                                            .surroundings = tried.surroundings,
+                                            .sizes = sizes});
+        EXPECT_EQ(outcome.output, tried.output);
+        EXPECT_EQ(outcome.diagnostics, tried.diagnostics);
+        EXPECT_EQ(outcome.status, tried.diagnostics.empty() ? 0 : 1);
+        EXPECT_EQ(outcome.offset, tried.offset);
+      }
+    }
+  }
+}
+
 // Once standard output has failed, no further entry is taken, and a word that the failure cut
 // short stays for whatever reads a shared file next.
 TEST(Dialogue, LeavesTheInputAtAWordBoundaryWhenWritingFails) {
@@ -493,10 +566,10 @@ TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
     std::string reason;
     int most_reads;
   };
-  // Nothing fits: not even the first prompt, so nothing is read. A megabyte fits: the prompts
-  // for the first block of input overflow it when they are shown before the second read.
+  // Nothing fits: not even the first prompt, so nothing is read. A hundred kilobytes fit: the
+  // prompts for the first read's entries overflow them when they are shown before the second.
   for (const Case& fault :
-       {Case{0, ENOSPC, no_space, 0}, Case{1'000'000, EPIPE, "pipe chiusa da chi leggeva", 1}}) {
+       {Case{0, ENOSPC, no_space, 0}, Case{100'000, EPIPE, "pipe chiusa da chi leggeva", 1}}) {
     SCOPED_TRACE(fault.room);
     const Outcome outcome = run_script(
         {.input = "", .endless = true, .output_room = fault.room, .output_error = fault.error});

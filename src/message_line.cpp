@@ -60,20 +60,35 @@ void write_escape(MessageLine& line, char prefix, char32_t value, unsigned digit
 MessageLine& MessageLine::operator<<(const QuotedWord& word) {
   *this << "\"";
   for (std::string_view rest = word.text; !rest.empty();) {
-    const Utf8Sequence sequence = first_utf8_sequence(rest);
+    const Utf8Sequence sequence =
+        word.from_utf16 ? first_decoded_utf16_sequence(rest) : first_utf8_sequence(rest);
     const std::string_view bytes = rest.substr(0, sequence.length);
     rest.remove_prefix(sequence.length);
-    if (sequence.kind != Utf8Sequence::Kind::character) {
-      for (const char byte : bytes) write_escape(*this, 'x', static_cast<unsigned char>(byte), 2);
-    } else if (!is_shown_escaped(sequence.code_point)) {
-      if (bytes == "\"" || bytes == "\\") *this << "\\";
-      *this << bytes;
-    } else if (sequence.code_point < 0x80) {
-      write_escape(*this, 'x', sequence.code_point, 2);  // the byte is the character
-    } else if (sequence.code_point <= 0xffff) {
-      write_escape(*this, 'u', sequence.code_point, 4);
-    } else {
-      write_escape(*this, 'U', sequence.code_point, 8);
+    const char32_t code_point = sequence.code_point;
+    switch (sequence.kind) {
+      case Utf8Sequence::Kind::character:
+        if (!is_shown_escaped(code_point)) {
+          if (bytes == "\"" || bytes == "\\") *this << "\\";
+          *this << bytes;
+          break;
+        }
+        [[fallthrough]];
+      case Utf8Sequence::Kind::unpaired_surrogate:
+        if (code_point < 0x80) {
+          write_escape(*this, 'x', code_point, 2);  // the byte is the character
+        } else if (code_point <= 0xffff) {
+          write_escape(*this, 'u', code_point, 4);
+        } else {
+          write_escape(*this, 'U', code_point, 8);
+        }
+        break;
+      case Utf8Sequence::Kind::odd_byte:
+        write_escape(*this, 'x', code_point, 2);
+        break;
+      case Utf8Sequence::Kind::invalid:
+      case Utf8Sequence::Kind::incomplete:
+        for (const char byte : bytes) write_escape(*this, 'x', static_cast<unsigned char>(byte), 2);
+        break;
     }
   }
   return *this << (word.cut ? "...\"" : "\"");

@@ -24,10 +24,12 @@ concept Integer = std::integral<Type> && !std::same_as<Type, bool> && !std::same
                   !std::same_as<Type, char32_t> && !std::same_as<Type, wchar_t>;
 
 // A word that the user typed, to be shown between double quotes; `cut` when only its start is
-// there.
+// there; `from_utf16` when it was decoded from UTF-16, and so may hold what UTF-8 cannot (see
+// Utf16ToUtf8).
 struct QuotedWord {
   std::string_view text;
   bool cut = false;
+  bool from_utf16 = false;
 };
 
 // One line for standard error. It is built in place, without allocating, because it must still
@@ -57,7 +59,8 @@ class MessageLine {
   // The word as typed where it is valid UTF-8, but with what would drive the terminal, reorder
   // the line or not be seen written as escapes: a control character, an invisible (format)
   // character and any space but the plain one. An ASCII control is written \xhh, the others
-  // \uhhhh or \Uhhhhhhhh by code point, and each byte that is not UTF-8 \xhh. A quote or a
+  // \uhhhh or \Uhhhhhhhh by code point, and each byte that is not UTF-8 \xhh; so is an odd last
+  // byte of UTF-16, and an unpaired surrogate \uhhhh. A quote or a
   // backslash in the word is escaped with a backslash, so that the quoting stays unambiguous. A
   // cut word ends in "...".
   MessageLine& operator<<(const QuotedWord& word);

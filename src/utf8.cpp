@@ -85,10 +85,32 @@ std::size_t encode_utf8(char32_t code_point, char* out) {
   return 4;
 }
 
+Utf8Sequence first_decoded_utf16_sequence(std::string_view bytes) {
+  assert(!bytes.empty());
+  const auto byte = [&](std::size_t index) { return static_cast<std::uint8_t>(bytes[index]); };
+  const auto continues = [&](std::size_t index) {
+    return index < bytes.size() && (byte(index) & 0xc0U) == 0x80;
+  };
+  if (byte(0) == 0xed && continues(1) && byte(1) >= 0xa0 && continues(2)) {
+    const auto code_point =
+        static_cast<char32_t>(0xd000U | (byte(1) & 0x3fU) << 6U | (byte(2) & 0x3fU));
+    return {Utf8Sequence::Kind::unpaired_surrogate, code_point, 3};
+  }
+  if (byte(0) >= 0xf8 && byte(0) <= 0xfb && continues(1)) {
+    const auto odd = static_cast<char32_t>((byte(0) & 3U) << 6U | (byte(1) & 0x3fU));
+    return {Utf8Sequence::Kind::odd_byte, odd, 2};
+  }
+  return first_utf8_sequence(bytes);
+}
+
 std::size_t Utf16ToUtf8::convert(std::span<const char16_t> units, std::span<char> out) {
   assert(out.size() >= most_bytes(units.size()));
   char* cursor = out.data();
   for (const char16_t unit : units) {
+    if (unit < 0x80 && held_high_surrogate_ == 0) {
+      *cursor++ = static_cast<char>(unit);
+      continue;
+    }
     if (held_high_surrogate_ != 0) {
       const char16_t high = std::exchange(held_high_surrogate_, char16_t{0});
       if (is_low_surrogate(unit)) {
@@ -98,15 +120,28 @@ std::size_t Utf16ToUtf8::convert(std::span<const char16_t> units, std::span<char
         cursor += encode_utf8(code_point, cursor);
         continue;
       }
-      cursor += encode_utf8(replacement_character, cursor);
+      cursor += encode_utf8(high, cursor);
     }
     if (is_high_surrogate(unit)) {
       held_high_surrogate_ = unit;
     } else {
-      cursor += encode_utf8(is_low_surrogate(unit) ? replacement_character : unit, cursor);
+      cursor += encode_utf8(unit, cursor);
     }
   }
   return static_cast<std::size_t>(cursor - out.data());
+}
+
+std::size_t Utf16ToUtf8::finish(std::span<char> out, std::optional<unsigned char> odd_byte) {
+  assert(out.size() >= most_final_bytes);
+  std::size_t written = 0;
+  if (held_high_surrogate_ != 0) {
+    written += encode_utf8(std::exchange(held_high_surrogate_, char16_t{0}), out.data());
+  }
+  if (odd_byte) {
+    out[written++] = static_cast<char>(0xf8U | static_cast<unsigned>(*odd_byte >> 6U));
+    out[written++] = static_cast<char>(0x80U | (*odd_byte & 0x3fU));
+  }
+  return written;
 }
 
 std::size_t Utf8ToUtf16::convert(std::string_view& bytes, std::span<char16_t> out) {

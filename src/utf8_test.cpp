@@ -44,8 +44,8 @@ TEST(Utf8, TellsCharactersFromInvalidAndCutShortBytes) {
   }
 }
 
-// What the console reads comes in pieces; the halves of a surrogate pair may be split between
-// two of them.
+// What UTF-16 input brings comes in pieces; the halves of a surrogate pair may be split between
+// two of them. The text ends with finish().
 std::string from_utf16(const std::vector<std::u16string>& reads) {
   Utf16ToUtf8 converter;
   std::string text;
@@ -54,20 +54,74 @@ std::string from_utf16(const std::vector<std::u16string>& reads) {
     out.resize(converter.convert(units, out));
     text += out;
   }
-  return text;
+  std::string last(Utf16ToUtf8::most_final_bytes, '\0');
+  last.resize(converter.finish(last));
+  return text + last;
 }
 
-TEST(Utf16ToUtf8, ConvertsAcrossTheEdgesOfReads) {
-  EXPECT_EQ(from_utf16({u"\u00e8 4 -1\r\n"}), "\xc3\xa8 4 -1\r\n");
-  EXPECT_EQ(from_utf16({u"\u20ac", u"\U0001f600"}), "\xe2\x82\xac\xf0\x9f\x98\x80");
-  const std::u16string pair = u"\U0001f600";
-  EXPECT_EQ(from_utf16({u"x" + pair.substr(0, 1), pair.substr(1) + u"y"}), "x\xf0\x9f\x98\x80y");
-  // Halves without their partners.
-  EXPECT_EQ(from_utf16({pair.substr(0, 1), u"a"}),
-            "\xef\xbf\xbd"
-            "a");
-  EXPECT_EQ(from_utf16({pair.substr(1), pair.substr(0, 1) + pair.substr(0, 1), pair.substr(1)}),
-            "\xef\xbf\xbd\xef\xbf\xbd\xf0\x9f\x98\x80");
+// Every edge of UTF-8's lengths and of the surrogates' halves, paired and alone, each split
+// between two reads at every unit.
+TEST(Utf16ToUtf8, ConvertsEveryEdgeAcrossTheEdgesOfReads) {
+  struct Case {
+    std::u16string units;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {u"\u007f\u0080", "\x7f\xc2\x80"},
+      {u"\u07ff\u0800", "\xdf\xbf\xe0\xa0\x80"},
+      {u"\ud7ff\ue000\uffff", "\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf"},
+      {u"\U00010000\U0010ffff", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
+      {u"\xd800\xdfff\xdbff\xdc00", "\xf0\x90\x8f\xbf\xf4\x8f\xb0\x80"},
+      {u"\u00e8 4 -1\r\n", "\xc3\xa8 4 -1\r\n"},
+      // Halves without their partners: the three bytes of their code points.
+      {u"\xd800"
+       u"a\xdbff",
+       "\xed\xa0\x80"
+       "a\xed\xaf\xbf"},
+      {u"\xdc00\xdfff\xd800\xd800\xdc00", "\xed\xb0\x80\xed\xbf\xbf\xed\xa0\x80\xf0\x90\x80\x80"},
+  };
+  for (const Case& tried : cases) {
+    for (std::size_t cut = 0; cut <= tried.units.size(); ++cut) {
+      SCOPED_TRACE(testing::PrintToString(tried.bytes) + " cut at " + std::to_string(cut));
+      EXPECT_EQ(from_utf16({tried.units.substr(0, cut), tried.units.substr(cut)}), tried.bytes);
+    }
+  }
+}
+
+TEST(Utf16ToUtf8, WritesAnOddLastByteThatNoValidUtf8Holds) {
+  Utf16ToUtf8 converter;
+  std::string out(Utf16ToUtf8::most_bytes(1) + Utf16ToUtf8::most_final_bytes, '\0');
+  std::size_t size = converter.convert(std::u16string_view(u"\xd800"), out);
+  size += converter.finish(std::span(out).subspan(size), 0x0a);
+  EXPECT_EQ(out.substr(0, size), "\xed\xa0\x80\xf8\x8a");
+}
+
+// What first_decoded_utf16_sequence() reads back from such text, beside what UTF-8 holds.
+TEST(Utf8, ReadsBackWhatUtf16CarriedThatUtf8Cannot) {
+  struct Case {
+    std::string bytes;
+    Kind kind;
+    char32_t code_point;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"\xed\xa0\x80", Kind::unpaired_surrogate, 0xd800, 3},
+      {"\xed\xbf\xbf", Kind::unpaired_surrogate, 0xdfff, 3},
+      {"\xed\x9f\xbf", Kind::character, 0xd7ff, 3},
+      {"\xf8\x80", Kind::odd_byte, 0x00, 2},
+      {"\xfb\xbf", Kind::odd_byte, 0xff, 2},
+      {"\xf9\x8a", Kind::odd_byte, 0x4a, 2},
+      {"\xf8", Kind::invalid, 0, 1},
+      {"\xed\xa0", Kind::invalid, 0, 1},
+      {"\xc3\xa8", Kind::character, 0xe8, 2},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(testing::PrintToString(tried.bytes));
+    const Utf8Sequence sequence = first_decoded_utf16_sequence(tried.bytes);
+    EXPECT_EQ(sequence.kind, tried.kind);
+    EXPECT_EQ(sequence.length, tried.length);
+    EXPECT_EQ(sequence.code_point, tried.code_point);
+  }
 }
 
 // What the program writes to the console comes in pieces of bytes, cut anywhere.
@@ -87,8 +141,13 @@ std::u16string from_utf8(const std::vector<std::string>& writes, std::size_t roo
 }
 
 TEST(Utf8ToUtf16, ConvertsAcrossTheEdgesOfWrites) {
-  const std::string text = "Valore non valido: \"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\"\r\n";
-  const std::u16string expected = u"Valore non valido: \"\u00e8\u20ac\U0001f600\"\r\n";
+  // Every edge of UTF-8's lengths among them.
+  const std::string text =
+      "Valore non valido: \"\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80"
+      "\xf4\x8f\xbf\xbf\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\"\r\n";
+  const std::u16string expected =
+      u"Valore non valido: \"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010ffff\u00e8\u20ac"
+      u"\U0001f600\"\r\n";
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     for (const std::size_t room : {std::size_t{4}, std::size_t{5}, std::size_t{4096}}) {
       SCOPED_TRACE("cut at " + std::to_string(cut) + ", room " + std::to_string(room));

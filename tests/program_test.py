@@ -195,6 +195,91 @@ class HostileInput(unittest.TestCase):
                     self.assertLess(peak_kib, 48 << 10)
 
 
+def utf16(text, big_endian=False):
+    """`text` in UTF-16 after its byte-order mark, as Windows PowerShell and Notepad write it;
+    unpaired surrogates as they are."""
+    if big_endian:
+        return b"\xfe\xff" + text.encode("utf-16-be", "surrogatepass")
+    return b"\xff\xfe" + text.encode("utf-16-le", "surrogatepass")
+
+
+def windows_path(path):
+    """The path that a Windows program under Wine knows `path` by."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class WindowsText(unittest.TestCase):
+    """Text as Windows tools write it: a byte-order mark first, or UTF-16."""
+
+    # Each input, with what the program writes on standard output and error, and what is left
+    # of it for whatever reads a shared file next.
+    CASES = [
+        ("no mark", b"1 4 -1\n", FIRST + NEXT * 2 + line(b"3.14"), b"", b"\n"),
+        ("a UTF-8 mark", b"\xef\xbb\xbf1 4 -1\n", FIRST + NEXT * 2 + line(b"3.14"), b"", b"\n"),
+        ("UTF-16, little-endian", utf16("1 4 -1\r\n"), FIRST + NEXT * 2 + line(b"3.14"), b"",
+         "\r\n".encode("utf-16-le")),
+        ("UTF-16, big-endian", utf16("1 4 -1\r\n", big_endian=True),
+         FIRST + NEXT * 2 + line(b"3.14"), b"", "\r\n".encode("utf-16-be")),
+        ("UTF-16, a word quoted in UTF-8", utf16("è 5 -1"), FIRST * 2 + NEXT + line(b"3.5"),
+         line(not_an_integer('"è"'.encode())), b""),
+        ("a mark cut short", b"\xef\xbb", FIRST * 2 + line(b"3."),
+         line(not_an_integer(rb'"\xef\xbb"')), b""),
+        ("UTF-16 with an odd last byte", utf16("1 4") + b"\n", FIRST + NEXT * 3 + line(b"3.14"),
+         line(not_an_integer(rb'"\x0a"')), b""),
+        ("UTF-16 with an unpaired surrogate", utf16("1 5\ud800 4 -1 x"),
+         FIRST + NEXT * 4 + line(b"3.154"), line(not_an_integer(rb'"\ud800"')),
+         " x".encode("utf-16-le")),
+        ("a mark after the first entry", b"1 \xef\xbb\xbf4 -1 x", FIRST + NEXT * 2 + line(b"3.1"),
+         line(not_an_integer(rb'"\ufeff4"')), b" x"),
+    ] + ([("Ctrl-Z in UTF-16", utf16("5 \x1a 7 -1"), FIRST + NEXT + line(b"3.5"), b"",
+           "\x1a 7 -1".encode("utf-16-le"))] if WINDOWS else [])
+
+    def test_from_a_file_that_the_next_reader_goes_on_with(self):
+        """As in `(cifre; cat) < file`: cat shows the rest, in the file's own encoding."""
+        for name, contents, stdout, stderr, rest in self.CASES:
+            with self.subTest(name), tempfile.TemporaryFile() as source:
+                source.write(contents)
+                source.seek(0)
+                result = subprocess.run(["bash", "-c", f"{shlex.join(PROGRAM)}; cat"],
+                                        stdin=source, capture_output=True,
+                                        timeout=HANG_GUARD_SECONDS)
+                self.assertEqual(result.stdout, stdout + rest)
+                self.assertEqual(result.stderr, stderr)
+
+    def test_through_a_pipe_a_byte_at_a_time(self):
+        """The mark is told however the input trickles in."""
+        for name, contents, stdout, stderr, _ in self.CASES:
+            with self.subTest(name):
+                process = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    for byte in contents:
+                        process.stdin.write(bytes([byte]))
+                        process.stdin.flush()
+                        time.sleep(0.005)
+                except BrokenPipeError:  # the program has ended at -1
+                    pass
+                output, messages = process.communicate(timeout=HANG_GUARD_SECONDS)
+                self.assertEqual(output, stdout)
+                self.assertEqual(messages, stderr)
+                self.assertEqual(process.returncode, 1 if stderr else 0)
+
+    @windows_only
+    def test_a_file_that_windows_powershell_wrote_through_cmd(self):
+        """`echo 1 4 1 5 -1 > cifre.txt` in Windows PowerShell 5.1 writes UTF-16 with its mark,
+        an argument a line; `cmd /c "cifre.exe < cifre.txt"` is the natural way to read it."""
+        with tempfile.NamedTemporaryFile(suffix=".txt") as entries:
+            entries.write(utf16("1\r\n4\r\n1\r\n5\r\n-1\r\n"))
+            entries.flush()
+            runner, program = PROGRAM[:-1], PROGRAM[-1]
+            result = subprocess.run(
+                runner + ["cmd", "/c", f"{windows_path(program)} < {windows_path(entries.name)}"],
+                capture_output=True, timeout=HANG_GUARD_SECONDS)
+        self.assertEqual(result.stdout, FIRST + NEXT * 4 + line(b"3.1415"))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+
+
 class PromptWhileWaiting(unittest.TestCase):
     """The input pipe stays open, so the program must wait with its prompt already shown."""
 
@@ -496,8 +581,7 @@ class WindowsStreams(unittest.TestCase):
 
     def launch(self, kind, stdin_bytes=b""):
         runner, program = PROGRAM[:-1], PROGRAM[-1]
-        windows_path = "Z:" + os.path.abspath(program).replace("/", "\\")
-        return subprocess.run(runner + [ARGUMENTS.launcher, kind, windows_path],
+        return subprocess.run(runner + [ARGUMENTS.launcher, kind, windows_path(program)],
                               input=stdin_bytes, capture_output=True, timeout=HANG_GUARD_SECONDS)
 
     def check(self, result, stdout, stderr=b"", status=0):

@@ -1,0 +1,164 @@
+#include "text_input.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace cifre {
+namespace {
+
+// cppcheck does not follow the members read through std::optional.
+struct Mark {
+  std::string_view bytes;
+  bool utf16;       // cppcheck-suppress unusedStructMember
+  bool big_endian;  // cppcheck-suppress unusedStructMember
+};
+
+constexpr std::array<Mark, 3> stream_marks = {{
+    {"\xef\xbb\xbf", false, false},
+    {"\xff\xfe", true, false},
+    {"\xfe\xff", true, true},
+}};
+// The console's units are little-endian: U+FEFF is its mark.
+constexpr std::array<Mark, 1> console_marks = {{{"\xff\xfe", true, false}}};
+
+}  // namespace
+
+TextInput::TextInput(InputSource& source, bool console_utf16, std::span<char16_t> utf16_units,
+                     std::span<char> decoded)
+    : source_(source), console_utf16_(console_utf16), units_(utf16_units), decoded_(decoded) {
+  assert(units_.size() >= 2);
+  assert(decoded_.size() >= Utf16ToUtf8::most_bytes(units_.size()) + Utf16ToUtf8::most_final_bytes);
+}
+
+std::span<char> TextInput::raw_bytes() const {
+  // Units are read as bytes, which any object may be.
+  return {reinterpret_cast<char*>(units_.data()), units_.size_bytes()};
+}
+
+void TextInput::decide() {
+  const std::span<const Mark> marks =
+      console_utf16_ ? std::span<const Mark>(console_marks) : std::span<const Mark>(stream_marks);
+  const std::span<char> raw = raw_bytes();
+  std::optional<Mark> found;
+  for (;;) {
+    const std::string_view start(raw.data(), raw_size_);
+    const auto match = std::find_if(marks.begin(), marks.end(), [&](const Mark& mark) {
+      return start.starts_with(mark.bytes);
+    });
+    if (match != marks.end()) {
+      found = *match;
+      break;
+    }
+    if (std::none_of(marks.begin(), marks.end(),
+                     [&](const Mark& mark) { return mark.bytes.starts_with(start); })) {
+      break;
+    }
+    const ReadResult result = source_.read(raw.subspan(raw_size_));
+    source_read_ += result.bytes;
+    raw_size_ += result.bytes;
+    if (result.bytes == 0) {
+      ending_ = true;
+      end_ = result;
+      break;
+    }
+  }
+  mark_size_ = found ? found->bytes.size() : 0;
+  if (found ? !found->utf16 : !console_utf16_) {
+    form_ = Form::bytes;
+    pending_ = raw.subspan(mark_size_, raw_size_ - mark_size_);
+    return;
+  }
+  form_ = found && found->big_endian ? Form::utf16_big_endian : Form::utf16_little_endian;
+  raw_size_ -= mark_size_;
+  std::memmove(raw.data(), raw.data() + mark_size_, raw_size_);
+  decode();
+}
+
+ReadResult TextInput::read(std::span<char> buffer) {
+  if (form_ == Form::undecided) decide();
+  if (form_ == Form::bytes && pending_.empty() && !ending_) {
+    const ReadResult result = source_.read(buffer);
+    source_read_ += result.bytes;
+    handed_out_ += result.bytes;
+    return result;
+  }
+  while (form_ != Form::bytes && pending_.empty() && !ending_) read_and_decode();
+  if (pending_.empty()) return end_;
+  const std::size_t handed = std::min(buffer.size(), pending_.size());
+  std::memcpy(buffer.data(), pending_.data(), handed);
+  pending_ = pending_.subspan(handed);
+  handed_out_ += handed;
+  return {handed, 0};
+}
+
+void TextInput::read_and_decode() {
+  const ReadResult result = source_.read(raw_bytes().subspan(raw_size_));
+  source_read_ += result.bytes;
+  raw_size_ += result.bytes;
+  if (result.bytes == 0) {
+    ending_ = true;
+    end_ = result;
+  }
+  decode();
+}
+
+void TextInput::decode() {
+  text_before_piece_ += piece_text_;
+  source_before_piece_ += piece_source_;
+  const std::size_t whole_units = raw_size_ / 2;
+  if (form_ == Form::utf16_big_endian) {
+    const std::span<char16_t> units = units_.first(whole_units);
+    std::transform(units.begin(), units.end(), units.begin(),
+                   [](char16_t unit) { return static_cast<char16_t>(unit << 8U | unit >> 8U); });
+  }
+  const bool held_before = decoder_.holds_a_half();
+  piece_text_ = decoder_.convert(units_.first(whole_units), decoded_);
+  const bool held_after = decoder_.holds_a_half();
+  // A half held back is counted with the piece that writes it.
+  std::size_t units_written = whole_units;
+  if (held_before) ++units_written;
+  if (held_after) --units_written;
+  piece_source_ = 2 * units_written;
+  const std::span<char> raw = raw_bytes();
+  const bool odd = raw_size_ % 2 != 0;
+  const auto leftover = static_cast<unsigned char>(odd ? raw[raw_size_ - 1] : '\0');
+  raw_size_ = 0;
+  if (ending_) {
+    piece_text_ += decoder_.finish(decoded_.subspan(piece_text_),
+                                   odd ? std::optional(leftover) : std::nullopt);
+    if (held_after) piece_source_ += 2;
+    if (odd) piece_source_ += 1;
+  } else if (odd) {
+    raw[raw_size_++] = static_cast<char>(leftover);  // its partner comes with the next read
+  }
+  pending_ = decoded_.first(piece_text_);
+}
+
+std::size_t TextInput::source_bytes_of(std::size_t used) const {
+  if (!decodes_utf16()) return used;
+  if (used < text_before_piece_) {
+    // Nothing comes back from before the last read but the characters of one entry, a sign and
+    // digits (see InputSource::give_back): one unit each.
+    return source_before_piece_ - 2 * (text_before_piece_ - used);
+  }
+  std::size_t source = source_before_piece_;
+  for (std::string_view rest(decoded_.data(), used - text_before_piece_); !rest.empty();) {
+    const Utf8Sequence sequence = first_decoded_utf16_sequence(rest);
+    source += sequence.kind == Utf8Sequence::Kind::odd_byte ? 1 : sequence.length == 4 ? 4 : 2;
+    rest.remove_prefix(sequence.length);
+  }
+  return source;
+}
+
+void TextInput::give_back(std::size_t unused_bytes) {
+  assert(unused_bytes <= handed_out_);
+  const std::size_t used = handed_out_ - unused_bytes;
+  const std::size_t kept = used == 0 ? 0 : mark_size_ + source_bytes_of(used);
+  source_.give_back(source_read_ - kept);
+}
+
+}  // namespace cifre

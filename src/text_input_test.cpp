@@ -1,0 +1,108 @@
+#include "text_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scripted_streams.hpp"
+
+namespace cifre {
+namespace {
+
+using test_support::ScriptedInput;
+
+// `text` in UTF-16, little-endian, after its byte-order mark.
+std::string utf16(std::u16string_view text) {
+  std::string bytes = "\xff\xfe";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xffU);
+    bytes += static_cast<char>(unit >> 8U);
+  }
+  return bytes;
+}
+
+struct Reading {
+  std::string text;
+  std::size_t offset = 0;  // where the source was left
+};
+
+// Reads all of `input`, handed over in pieces of `piece_size`, then gives back the last `unused`
+// bytes of the text.
+Reading read_all(const std::string& input, std::size_t piece_size, std::size_t unused) {
+  ScriptedInput source(input, piece_size);
+  std::vector<char16_t> units(8);
+  std::vector<char> decoded(Utf16ToUtf8::most_bytes(units.size()) + Utf16ToUtf8::most_final_bytes);
+  TextInput text_input(source, false, units, decoded);
+  Reading reading;
+  std::array<char, 3> buffer{};
+  for (ReadResult result = text_input.read(buffer); result.bytes != 0;
+       result = text_input.read(buffer)) {
+    reading.text.append(buffer.data(), result.bytes);
+  }
+  text_input.give_back(unused);
+  reading.offset = source.offset();
+  return reading;
+}
+
+// What is given back is counted in the input's own bytes: two for each UTF-16 unit, four for a
+// pair, one for an odd last byte; and where nothing after a mark was used, the mark goes back too.
+TEST(TextInput, GivesBackInTheInputsOwnBytes) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t piece_size;
+    std::size_t unused;
+    std::string text;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"bytes", "12 5", 1, 1, "12 5", 3},
+      {"nothing used after a UTF-8 mark",
+       "\xef\xbb\xbf"
+       "12",
+       2, 2, "12", 0},
+      {"nothing used after a UTF-16 mark", utf16(u"12"), 3, 2, "12", 0},
+      {"characters of every length", utf16(u"x\u00e8\U0001f600 7"), 64, 2,
+       "x\xc3\xa8\xf0\x9f\x98\x80 7", 10},
+      // Read a unit at a time: the entry given back began pieces before the last.
+      {"an entry begun before the last piece", utf16(u"1234 5"), 2, 5, "1234 5", 4},
+      {"an odd last byte", utf16(u"5") + "\x01", 1, 2, "5\xf8\x81", 4},
+      {"an unpaired surrogate at the end", utf16(u"5\xd800"), 5, 3, "5\xed\xa0\x80", 4},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.name);
+    const Reading reading = read_all(tried.input, tried.piece_size, tried.unused);
+    EXPECT_EQ(reading.text, tried.text);
+    EXPECT_EQ(reading.offset, tried.offset);
+  }
+}
+
+// The decision waits only while the bytes so far could begin a mark: whatever follows, a byte
+// that no mark begins with is handed on at once.
+TEST(TextInput, DecidesAtTheFirstByteThatNoMarkBeginsWith) {
+  for (const std::string_view start : {"7",
+                                       "\xef\xbb"
+                                       "7",
+                                       "\xff"
+                                       "7",
+                                       "\xfe"
+                                       "\n"}) {
+    SCOPED_TRACE(testing::PrintToString(start));
+    ScriptedInput source(std::string(start) + "\xfe\xff", 1);
+    std::vector<char16_t> units(8);
+    std::vector<char> decoded(Utf16ToUtf8::most_bytes(units.size()) +
+                              Utf16ToUtf8::most_final_bytes);
+    TextInput text_input(source, false, units, decoded);
+    std::array<char, 16> buffer{};
+    const ReadResult result = text_input.read(buffer);
+    EXPECT_EQ(std::string_view(buffer.data(), result.bytes), start);
+    EXPECT_EQ(source.reads, static_cast<int>(start.size()));
+    EXPECT_FALSE(text_input.decodes_utf16());
+  }
+}
+
+}  // namespace
+}  // namespace cifre
