@@ -57,7 +57,7 @@ class Dialogue {
         screen_line_(surroundings.terminal),
         output_(output, output_buffer, surroundings.line_end, screen_line_),
         messages_(diagnostics, message_bytes_),
-        text_input_(input, false, utf16_units, utf16_decoded),
+        text_input_(input, surroundings.input_in_utf16, utf16_units, utf16_decoded),
         tied_input_(text_input_, output_, messages_, screen_line_),
         ctrl_z_input_(tied_input_),
         reader_(

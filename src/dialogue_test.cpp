@@ -321,6 +321,21 @@ TEST(Dialogue, ReadsTextWithAByteOrderMarkOrInUtf16) {
       {"a second mark in UTF-16", utf16(u"\ufeff 7 -1"), first + first + next() + "3.7\n",
        invalid(R"("\ufeff")"), 14},
       {"Ctrl-Z in UTF-16", utf16(u"5 \x1a 7 -1"), first + next() + "3.5\r\n", "", 6, windows},
+      // The Windows console: UTF-16 without a mark, where a first U+FEFF is the mark.
+      {"UTF-16 from the console",
+       utf16(u"5 \xd800 -1\r\n").substr(2),
+       first + next(2) + "3.5\n",
+       invalid(R"("\ud800")"),
+       12,
+       {.input_in_utf16 = true, .terminal = {}}},
+      {"UTF-16 from the console, with its mark",
+       utf16(u"\ufeff"
+             u"5 -1")
+           .substr(2),
+       first + next() + "3.5\n",
+       "",
+       10,
+       {.input_in_utf16 = true, .terminal = {}}},
   };
   for (const Case& tried : cases) {
     for (const std::size_t piece_size : test_support::piece_sizes) {

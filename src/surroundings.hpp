@@ -33,6 +33,9 @@ struct Surroundings {
   std::string_view line_end = "\n";
   // Windows programs take Ctrl-Z (0x1A) for the end of their input, wherever it comes from.
   bool ctrl_z_ends_input = false;
+  // Standard input hands over UTF-16 units, little-endian, without a byte-order mark: the
+  // Windows console.
+  bool input_in_utf16 = false;
   // Standard output and error go to the same file, pipe or terminal, where what each writes must
   // come in the order written: standard output is sent before each message, which leaves at
   // once. Elsewhere messages are collected like output, and sent before each wait for input.

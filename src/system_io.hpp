@@ -31,8 +31,8 @@ struct StreamHandle {
 
 // Standard input. Reads wait for the input even where another program left it non-blocking, and
 // on Windows through empty messages and empty writes on a pipe; a pipe ends when its writer goes.
-// A Windows console is read in UTF-16, handed on as UTF-8, at most 8 KiB at a time, the most that
-// Windows 7's console takes.
+// A Windows console is read in UTF-16 (see Surroundings::input_in_utf16), at most 8 KiB at a
+// time, the most that Windows 7's console takes.
 class SystemInput final : public InputSource {
  public:
   SystemInput();

@@ -113,35 +113,26 @@ ReadResult read_result(const Transferred& read) {
   return {};
 }
 
-// The console's input, read in UTF-16 and handed on as UTF-8. The dialogue's reads and the wait
-// before a window of the program's own closes share it, so that the wait knows where the last
-// read left the typed line.
+// The console's input, read in UTF-16 and handed on as such, little-endian, for the dialogue to
+// decode. The dialogue's reads and the wait before a window of the program's own closes share
+// it, so that the wait knows where the last read left the typed line.
 class ConsoleInput {
  public:
   explicit ConsoleInput(HANDLE handle) : handle_(handle) {}
 
   ReadResult read(std::span<char> buffer) {
-    if (decoded_.empty()) {
-      std::array<char16_t, console_units> units{};
-      const Transferred units_read = read_units(units);
-      if (units_read.verdict.step != TransferVerdict::Step::take) return read_result(units_read);
-      decoded_ =
-          std::span(decoded_bytes_)
-              .first(decoder_.convert(std::span(units).first(units_read.count), decoded_bytes_));
-      // Only a held-back half of a surrogate pair: the rest of it is read next.
-      if (decoded_.empty()) return read(buffer);
-    }
-    const std::size_t handed = std::min(buffer.size(), decoded_.size());
-    std::memcpy(buffer.data(), decoded_.data(), handed);
-    decoded_ = decoded_.subspan(handed);
-    return {handed, 0};
+    // The console takes a buffer of any alignment: units are copied into it as bytes.
+    const Transferred units_read = read_units(buffer.data(), buffer.size() / sizeof(char16_t));
+    if (units_read.verdict.step != TransferVerdict::Step::take) return read_result(units_read);
+    return {units_read.count * sizeof(char16_t), 0};
   }
 
   // Reads on, dropping what is read, to the end of a line that the last read did not reach: a
   // line longer than one read leaves its rest, line end and all, in the console.
   void finish_line() {
     std::array<char16_t, console_units> units{};
-    while (line_open_ && read_units(units).verdict.step == TransferVerdict::Step::take) {
+    while (line_open_ &&
+           read_units(units.data(), units.size()).verdict.step == TransferVerdict::Step::take) {
     }
   }
 
@@ -149,29 +140,30 @@ class ConsoleInput {
   void wait_for_line_end() {
     std::array<char16_t, 256> units{};
     do {
-      if (read_units(units).verdict.step != TransferVerdict::Step::take) return;
+      if (read_units(units.data(), units.size()).verdict.step != TransferVerdict::Step::take) {
+        return;
+      }
     } while (line_open_);
   }
 
  private:
-  // One read of the console. A line longer than `units` comes in several reads; one that Ctrl-C
-  // cut short is waited out, while the console's handler ends the program.
-  Transferred read_units(std::span<char16_t> units) {
+  // One read of at most `most` units into `units`. A line longer than that comes in several
+  // reads; one that Ctrl-C cut short is waited out, while the console's handler ends the program.
+  Transferred read_units(void* units, std::size_t most) {
     const Transferred units_read = transfer(judge_read, HandleKind::console, [&](DWORD* count) {
-      return ReadConsoleW(handle_, units.data(), dword_size(units.size(), console_units), count,
-                          nullptr);
+      return ReadConsoleW(handle_, units, dword_size(most, console_units), count, nullptr);
     });
     if (units_read.verdict.step == TransferVerdict::Step::take) {
-      line_open_ = units[units_read.count - 1] != u'\n';
+      char16_t last = 0;
+      std::memcpy(&last, static_cast<const char*>(units) + (units_read.count - 1) * sizeof last,
+                  sizeof last);
+      line_open_ = last != u'\n';
     }
     return units_read;
   }
 
   HANDLE handle_;
   bool line_open_ = false;
-  Utf16ToUtf8 decoder_;
-  std::array<char, Utf16ToUtf8::most_bytes(console_units)> decoded_bytes_{};
-  std::span<char> decoded_;  // decoded and not yet handed on
 };
 
 ConsoleInput& console_input() {
@@ -287,6 +279,7 @@ Surroundings detect_surroundings(ClosedPipe /*closed_pipe*/) {
   static ConsoleWindow window;
   return {.line_end = "\r\n",
           .ctrl_z_ends_input = true,
+          .input_in_utf16 = input.kind == HandleKind::console,
           .streams_share_destination = same_destination(output, error),
           .terminal = {.echoes_input = on_console,
                        .shows_messages = on_console && error.kind == HandleKind::console,

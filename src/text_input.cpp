@@ -22,14 +22,17 @@ constexpr std::array<Mark, 3> stream_marks = {{
     {"\xff\xfe", true, false},
     {"\xfe\xff", true, true},
 }};
-// The console's units are little-endian: U+FEFF is its mark.
+// Units without a mark are little-endian, as the console hands them over: U+FEFF is their mark.
 constexpr std::array<Mark, 1> console_marks = {{{"\xff\xfe", true, false}}};
 
 }  // namespace
 
-TextInput::TextInput(InputSource& source, bool console_utf16, std::span<char16_t> utf16_units,
+TextInput::TextInput(InputSource& source, bool utf16_without_mark, std::span<char16_t> utf16_units,
                      std::span<char> decoded)
-    : source_(source), console_utf16_(console_utf16), units_(utf16_units), decoded_(decoded) {
+    : source_(source),
+      utf16_without_mark_(utf16_without_mark),
+      units_(utf16_units),
+      decoded_(decoded) {
   assert(units_.size() >= 2);
   assert(decoded_.size() >= Utf16ToUtf8::most_bytes(units_.size()) + Utf16ToUtf8::most_final_bytes);
 }
@@ -40,8 +43,8 @@ std::span<char> TextInput::raw_bytes() const {
 }
 
 void TextInput::decide() {
-  const std::span<const Mark> marks =
-      console_utf16_ ? std::span<const Mark>(console_marks) : std::span<const Mark>(stream_marks);
+  const std::span<const Mark> marks = utf16_without_mark_ ? std::span<const Mark>(console_marks)
+                                                          : std::span<const Mark>(stream_marks);
   const std::span<char> raw = raw_bytes();
   std::optional<Mark> found;
   for (;;) {
@@ -67,7 +70,7 @@ void TextInput::decide() {
     }
   }
   mark_size_ = found ? found->bytes.size() : 0;
-  if (found ? !found->utf16 : !console_utf16_) {
+  if (found ? !found->utf16 : !utf16_without_mark_) {
     form_ = Form::bytes;
     pending_ = raw.subspan(mark_size_, raw_size_ - mark_size_);
     return;

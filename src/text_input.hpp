@@ -19,8 +19,8 @@ class TextInput final : public InputSource {
  public:
   // `utf16_units` and `decoded` hold UTF-16 input on its way to UTF-8; `decoded` has room for
   // Utf16ToUtf8::most_bytes(utf16_units.size()) + Utf16ToUtf8::most_final_bytes bytes. With
-  // `console_utf16`, `source` hands over UTF-16 units, little-endian, without a mark.
-  TextInput(InputSource& source, bool console_utf16, std::span<char16_t> utf16_units,
+  // `utf16_without_mark`, `source` hands over UTF-16 units, little-endian, without a mark.
+  TextInput(InputSource& source, bool utf16_without_mark, std::span<char16_t> utf16_units,
             std::span<char> decoded);
 
   ReadResult read(std::span<char> buffer) override;
@@ -50,7 +50,7 @@ class TextInput final : public InputSource {
   [[nodiscard]] std::span<char> raw_bytes() const;
 
   InputSource& source_;
-  bool console_utf16_;
+  bool utf16_without_mark_;
   Form form_ = Form::undecided;
   std::size_t mark_size_ = 0;
   std::size_t source_read_ = 0;  // every byte read from the source, the mark included
