@@ -39,7 +39,8 @@ class SystemInput final : public InputSource {
   ReadResult read(std::span<char> buffer) override;
   // Moves a regular file's offset back over the unused bytes, so that whatever reads the file
   // next (a shell running a script, say) starts just past the last byte used; pipes and
-  // terminals cannot take bytes back and are left alone.
+  // terminals cannot take bytes back and are left alone. A Windows console in line-input mode
+  // is read to the end of the line already typed, so that none of it reaches the shell.
   void give_back(std::size_t unused_bytes) override;
 
  private:

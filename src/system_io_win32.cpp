@@ -128,8 +128,12 @@ class ConsoleInput {
   }
 
   // Reads on, dropping what is read, to the end of a line that the last read did not reach: a
-  // line longer than one read leaves its rest, line end and all, in the console.
+  // line longer than one read leaves its rest, line end and all, in the console, where whatever
+  // reads the console next (the shell) would take it. Only in line-input mode has the line been
+  // typed to its end; in any other, nothing more is read.
   void finish_line() {
+    DWORD mode = 0;
+    if (GetConsoleMode(handle_, &mode) == 0 || (mode & ENABLE_LINE_INPUT) == 0) return;
     std::array<char16_t, console_units> units{};
     while (line_open_ &&
            read_units(units.data(), units.size()).verdict.step == TransferVerdict::Step::take) {
@@ -174,8 +178,8 @@ ConsoleInput& console_input() {
 // The console window that a double-clicked program has to itself.
 class ConsoleWindow final : public OwnConsole {
  public:
+  // The rest of the last line read was dropped when the reading ended.
   void discard_typed_ahead() override {
-    console_input().finish_line();
     (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
   }
 
@@ -197,6 +201,11 @@ ReadResult SystemInput::read(std::span<char> buffer) {
 }
 
 void SystemInput::give_back(std::size_t unused_bytes) {
+  // A console takes nothing back, and the rest of the typed line is for nobody else.
+  if (stream_.kind == HandleKind::console) {
+    console_input().finish_line();
+    return;
+  }
   // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
   if (stream_.kind != HandleKind::disk_file || unused_bytes == 0) return;
   LARGE_INTEGER distance{};

@@ -479,6 +479,9 @@ class AtATerminal(unittest.TestCase):
         line discipline's."""
         self.start(**options)
         self.wait_for(FIRST.rstrip())
+        self.wait_for_the_console_to_read_keys()
+
+    def wait_for_the_console_to_read_keys(self):
         deadline = time.monotonic() + HANG_GUARD_SECONDS
         while termios.tcgetattr(self.screen_fd)[3] & termios.ICANON and time.monotonic() < deadline:
             time.sleep(0.1)
@@ -534,6 +537,23 @@ class AtATerminal(unittest.TestCase):
         self.type(b"5 -1 " + b"9 " * 5000 + b"\r")
         self.wait_for(b"3.5\n" + CLOSE)
         self.assert_waits_for_enter()
+
+    @windows_only
+    def test_the_rest_of_a_long_line_stays_out_of_the_shell(self):
+        """At a console shared with cmd, a line longer than one console read ends the entries
+        in its first read; the rest is read and dropped, rather than left for cmd to run."""
+        runner, program = PROGRAM[:-1], PROGRAM[-1]
+        self.start(program=runner + ["cmd"])
+        self.wait_for(b">")
+        self.wait_for_the_console_to_read_keys()
+        self.type(windows_path(program).encode() + b"\r")
+        self.wait_for(FIRST.rstrip())
+        self.type(b"1 -1" + b" " * 4100 + b"echo INJECTED\r")
+        self.wait_for(b">")  # cmd's prompt, once the program has ended
+        self.type(b"exit\r")
+        self.assertEqual(self.finish(), 0)
+        shown = self.shown()
+        self.assertNotIn(b"INJECTED", shown[shown.rindex(b"3.1\n"):])
 
     @windows_only
     def test_an_accented_word_is_quoted_as_typed(self):
