@@ -29,6 +29,10 @@ static_assert(win32_error::no_data == ERROR_NO_DATA);
 static_assert(win32_error::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED);
 static_assert(win32_error::more_data == ERROR_MORE_DATA);
 static_assert(win32_error::operation_aborted == ERROR_OPERATION_ABORTED);
+static_assert(win32_file_type::unknown == FILE_TYPE_UNKNOWN);
+static_assert(win32_file_type::disk == FILE_TYPE_DISK);
+static_assert(win32_file_type::character == FILE_TYPE_CHAR);
+static_assert(win32_file_type::pipe == FILE_TYPE_PIPE);
 
 namespace {
 
@@ -38,29 +42,30 @@ constexpr std::size_t console_transfer_limit = std::size_t{8} << 10;
 constexpr std::size_t console_units = console_transfer_limit / sizeof(char16_t);
 // ReadFile and WriteFile count in DWORDs.
 constexpr std::size_t largest_transfer = std::size_t{1} << 30;
-// What a pipe that does not say its buffer's size is taken to hold.
-constexpr std::size_t assumed_pipe_buffer = std::size_t{4} << 10;
 
 DWORD dword_size(std::size_t size, std::size_t most) {
   return static_cast<DWORD>(std::min(size, most));
 }
 
 StreamHandle stream_handle(HANDLE handle) {
+  HandleFacts facts;
   DWORD console_mode = 0;
-  if (GetConsoleMode(handle, &console_mode) != 0) return {handle, HandleKind::console};
-  DWORD outgoing = 0;
-  DWORD incoming = 0;
-  if (GetNamedPipeInfo(handle, nullptr, &outgoing, &incoming, nullptr) != 0) {
-    // Either way round, the smaller buffer bounds what one write can count on.
-    const std::size_t smaller =
-        std::min(outgoing == 0 ? incoming : outgoing, incoming == 0 ? outgoing : incoming);
-    return {handle, HandleKind::pipe, smaller == 0 ? assumed_pipe_buffer : smaller};
+  facts.console = GetConsoleMode(handle, &console_mode) != 0;
+  if (!facts.console) facts.file_type = GetFileType(handle);
+  if (facts.file_type == FILE_TYPE_PIPE) {
+    DWORD outgoing = 0;
+    DWORD incoming = 0;
+    facts.pipe_info_given = GetNamedPipeInfo(handle, nullptr, &outgoing, &incoming, nullptr) != 0;
+    facts.pipe_info_error = facts.pipe_info_given ? 0 : GetLastError();
+    facts.outgoing_buffer = outgoing;
+    facts.incoming_buffer = incoming;
+  } else if (facts.file_type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    facts.directory = GetFileInformationByHandle(handle, &information) != 0 &&
+                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
-  if (GetFileType(handle) != FILE_TYPE_DISK) return {handle, HandleKind::other};
-  BY_HANDLE_FILE_INFORMATION information{};
-  const bool is_directory = GetFileInformationByHandle(handle, &information) != 0 &&
-                            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return {handle, is_directory ? HandleKind::directory : HandleKind::disk_file};
+  const StreamKind kind = classify_handle(facts);
+  return {handle, kind.kind, kind.pipe_buffer_size};
 }
 
 StreamHandle handle_of(StandardStream stream) {

@@ -1,5 +1,6 @@
 #include "windows_transfers.hpp"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "failure_reason.hpp"
@@ -15,6 +16,29 @@ bool is_end_of_pipe(std::uint32_t error) {
 }
 
 }  // namespace
+
+StreamKind classify_handle(const HandleFacts& facts) {
+  if (facts.console) return {HandleKind::console};
+  switch (facts.file_type) {
+    case win32_file_type::disk:
+      return {facts.directory ? HandleKind::directory : HandleKind::disk_file};
+    case win32_file_type::pipe:
+      if (facts.pipe_info_given) {
+        // Either way round, the smaller buffer bounds what one write can count on.
+        const std::uint32_t outgoing = facts.outgoing_buffer;
+        const std::uint32_t incoming = facts.incoming_buffer;
+        const std::uint32_t smaller =
+            std::min(outgoing == 0 ? incoming : outgoing, incoming == 0 ? outgoing : incoming);
+        return {HandleKind::pipe, smaller == 0 ? assumed_pipe_buffer : smaller};
+      }
+      if (facts.pipe_info_error == win32_error::access_denied) {
+        return {HandleKind::pipe, assumed_pipe_buffer};
+      }
+      return {HandleKind::other};
+    default:
+      return {HandleKind::other};
+  }
+}
 
 TransferVerdict judge_read(HandleKind kind, const Win32Transfer& transfer) {
   // A message larger than the read: this part is read, the rest follows.

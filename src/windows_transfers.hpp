@@ -29,15 +29,49 @@ inline constexpr std::uint32_t more_data = 234;
 inline constexpr std::uint32_t operation_aborted = 995;
 }  // namespace win32_error
 
+// What GetFileType says of a handle, as <winbase.h> defines it.
+namespace win32_file_type {
+inline constexpr std::uint32_t unknown = 0;
+inline constexpr std::uint32_t disk = 1;
+inline constexpr std::uint32_t character = 2;
+inline constexpr std::uint32_t pipe = 3;
+}  // namespace win32_file_type
+
 enum class HandleKind {
   console,
-  // What GetNamedPipeInfo accepts: anonymous and named pipes, in byte or message mode, blocking
-  // or not. Sockets, which GetFileType also calls pipes, are `other`.
+  // Anonymous and named pipes, in byte or message mode, blocking or not. Sockets, which
+  // GetFileType also calls pipes, are `other`.
   pipe,
   disk_file,
   directory,
   other,  // the NUL device, a socket, a serial port...
 };
+
+// What the system said of a standard stream's handle.
+struct HandleFacts {
+  bool console = false;  // GetConsoleMode took it
+  std::uint32_t file_type = win32_file_type::unknown;
+  // For a pipe: GetNamedPipeInfo's buffer sizes, or why it refused.
+  bool pipe_info_given = false;
+  std::uint32_t pipe_info_error = 0;
+  std::uint32_t outgoing_buffer = 0;
+  std::uint32_t incoming_buffer = 0;
+  bool directory = false;  // for a disk file
+};
+
+struct StreamKind {
+  HandleKind kind = HandleKind::other;
+  std::size_t pipe_buffer_size = 0;  // what one write to a pipe can count on
+};
+
+// What a pipe that does not say its buffer's size is taken to hold.
+inline constexpr std::size_t assumed_pipe_buffer = std::size_t{4} << 10;
+
+// The kind of a handle. A pipe is what GetNamedPipeInfo describes, and also what GetFileType
+// calls a pipe where GetNamedPipeInfo is refused for lack of access (a named pipe's outbound
+// server end, a client opened for writing only); where it is refused for any other reason, the
+// handle is a socket, which must never be waited on after its peer has gone.
+StreamKind classify_handle(const HandleFacts& facts);
 
 // What one ReadFile, ReadConsoleW or WriteFile call gave back.
 struct Win32Transfer {

@@ -112,5 +112,54 @@ TEST(WindowsTransfers, WritesWaitOnlyForAPipe) {
   expect_verdicts(judge_write, writes);
 }
 
+TEST(WindowsTransfers, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
+  namespace type = win32_file_type;
+  struct Case {
+    const char* what = "";
+    HandleFacts facts;
+    HandleKind kind{};
+    std::size_t pipe_buffer_size = 0;
+  };
+  const Case cases[] = {
+      {"a console", {.console = true}, HandleKind::console},
+      {"a file", {.file_type = type::disk}, HandleKind::disk_file},
+      {"a directory", {.file_type = type::disk, .directory = true}, HandleKind::directory},
+      {"the NUL device", {.file_type = type::character}, HandleKind::other},
+      {"what nobody knows", {.file_type = type::unknown}, HandleKind::other},
+      {"a pipe that says its buffers",
+       {.file_type = type::pipe,
+        .pipe_info_given = true,
+        .outgoing_buffer = 65536,
+        .incoming_buffer = 8192},
+       HandleKind::pipe,
+       8192},
+      {"a pipe with one buffer",
+       {.file_type = type::pipe, .pipe_info_given = true, .incoming_buffer = 1024},
+       HandleKind::pipe,
+       1024},
+      {"a pipe with none",
+       {.file_type = type::pipe, .pipe_info_given = true},
+       HandleKind::pipe,
+       assumed_pipe_buffer},
+      // A named pipe's outbound server end, or a client opened for writing only.
+      {"a pipe that may not be asked",
+       {.file_type = type::pipe, .pipe_info_error = error::access_denied},
+       HandleKind::pipe,
+       assumed_pipe_buffer},
+      {"a socket",
+       {.file_type = type::pipe, .pipe_info_error = error::invalid_function},
+       HandleKind::other},
+      {"a socket that says nothing",
+       {.file_type = type::pipe, .pipe_info_error = error::invalid_handle},
+       HandleKind::other},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.what);
+    const StreamKind kind = classify_handle(tried.facts);
+    EXPECT_EQ(kind.kind, tried.kind);
+    EXPECT_EQ(kind.pipe_buffer_size, tried.pipe_buffer_size);
+  }
+}
+
 }  // namespace
 }  // namespace cifre

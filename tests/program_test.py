@@ -619,6 +619,13 @@ class WindowsStreams(unittest.TestCase):
         self.check(self.launch("non-blocking-output", b"1 " * entries + b"-1"),
                    FIRST + NEXT * entries + line(b"3." + b"1" * entries))
 
+    def test_a_pipe_that_may_not_be_asked_its_size_is_waited_for(self):
+        """A named pipe's outbound server end, whose GetNamedPipeInfo Wine refuses for lack of
+        access (the launcher checks that it does), non-blocking and drained late."""
+        entries = 20_000
+        self.check(self.launch("outbound-server", b"1 " * entries + b"-1"),
+                   FIRST + NEXT * entries + line(b"3." + b"1" * entries))
+
     def test_a_message_pipe_with_a_large_and_an_empty_message(self):
         """One message larger than a read, then an empty one, which does not end the input."""
         large = 150_000

@@ -11,6 +11,8 @@
 //   disconnecting-server input from a named pipe whose server disconnects once it was read
 //   directory            a directory as input
 //   listening-pipe       input from a named pipe's server end that no client ever opened
+//   outbound-server      output into a named pipe's outbound server end in PIPE_NOWAIT mode, of
+//                        4 KiB, drained late: a pipe that GetNamedPipeInfo may not be asked of
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -63,16 +65,16 @@ std::string pipe_name() {
   return R"(\\.\pipe\cifre-launcher-)" + std::to_string(GetCurrentProcessId());
 }
 
-HANDLE named_pipe_server(DWORD access, DWORD mode) {
+HANDLE named_pipe_server(DWORD access, DWORD mode, DWORD buffer_size = 1 << 16) {
   const HANDLE server =
-      CreateNamedPipeA(pipe_name().c_str(), access, mode, 1, 1 << 16, 1 << 16, 0, nullptr);
+      CreateNamedPipeA(pipe_name().c_str(), access, mode, 1, buffer_size, buffer_size, 0, nullptr);
   if (server == INVALID_HANDLE_VALUE) fail("CreateNamedPipe");
   return server;
 }
 
-HANDLE reading_client() {
+HANDLE reading_client(SECURITY_ATTRIBUTES* inheritance = &inherited) {
   const HANDLE client = CreateFileA(pipe_name().c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
-                                    &inherited, OPEN_EXISTING, 0, nullptr);
+                                    inheritance, OPEN_EXISTING, 0, nullptr);
   if (client == INVALID_HANDLE_VALUE) fail("CreateFile on the pipe");
   return client;
 }
@@ -107,6 +109,17 @@ int status_of(HANDLE process) {
   return static_cast<int>(status);
 }
 
+// Copies what comes through `pipe` to the launcher's own output, from half a second on.
+void drain_late(HANDLE pipe) {
+  Sleep(500);
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  char drained[1024];
+  DWORD count = 0;
+  while (ReadFile(pipe, drained, sizeof drained, &count, nullptr) != 0) {
+    write_all(output, {drained, count});
+  }
+}
+
 HANDLE own_input() { return inheritable(GetStdHandle(STD_INPUT_HANDLE)); }
 HANDLE own_output() { return inheritable(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
@@ -137,13 +150,25 @@ int main(int argc, char** argv) {
     set_pipe_mode(pipe.write, PIPE_READMODE_BYTE | PIPE_NOWAIT);
     const HANDLE process = start(program, own_input(), pipe.write);
     CloseHandle(pipe.write);
-    Sleep(500);
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    char drained[1024];
-    DWORD count = 0;
-    while (ReadFile(pipe.read, drained, sizeof drained, &count, nullptr) != 0) {
-      write_all(output, {drained, count});
+    drain_late(pipe.read);
+    return status_of(process);
+  }
+  if (kind == "outbound-server") {
+    const HANDLE server =
+        named_pipe_server(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 4096);
+    const HANDLE client = reading_client(nullptr);
+    DWORD outgoing = 0;
+    DWORD incoming = 0;
+    if (GetNamedPipeInfo(server, nullptr, &outgoing, &incoming, nullptr) != 0 ||
+        GetLastError() != ERROR_ACCESS_DENIED) {
+      (void)std::fprintf(stderr, "cifre_launcher: GetNamedPipeInfo took the outbound end\n");
+      return 101;
     }
+    const HANDLE program_end = inheritable(server);
+    CloseHandle(server);
+    const HANDLE process = start(program, own_input(), program_end);
+    CloseHandle(program_end);  // the pipe ends with the program
+    drain_late(client);
     return status_of(process);
   }
   if (kind == "message-pipe" || kind == "disconnecting-server") {
