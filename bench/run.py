@@ -17,7 +17,8 @@ largest inputs, where it costs most, so that the whole takes about a minute; --f
 baseline nine times there too.
 
 With --wine, it times EXE, the Windows build, under Wine on 10 million redirected digits instead,
-against the native program, with Wine's own start-up (EXE on an input that is only -1) taken out.
+against the native program, with Wine's own start-up (EXE on an input that is only -1) taken out;
+and 200,000 refused words with the errors on a pipe of their own against errors to a file.
 Wine runs in a prefix of the benchmark's own inside DIR, made on the first run.
 """
 
@@ -218,6 +219,20 @@ def measure_refused_words(args, work):
     }
 
 
+def run_captured(command, stdin_path, messages_path=None):
+    """Runs `command`, which refuses words, with its output, and its errors unless
+    `messages_path` is given, on pipes that this script reads, as a caller that captures them
+    does; returns the wall seconds."""
+    with open(stdin_path, "rb") as source, open(messages_path or os.devnull, "wb") as messages:
+        start = time.perf_counter()
+        result = subprocess.run(command, stdin=source, stdout=subprocess.PIPE,
+                                stderr=messages if messages_path else subprocess.PIPE)
+        elapsed = time.perf_counter() - start
+    if result.returncode != 1:
+        sys.exit(f"{' '.join(command)} ended with status {result.returncode}, not 1")
+    return elapsed
+
+
 def measure_wine(args):
     """The Windows build under Wine against the native program, each run in turn."""
     os.environ.update(WINEPREFIX=os.path.abspath(os.path.join(args.work, "wine-prefix")),
@@ -252,12 +267,31 @@ def measure_wine(args):
             start_times.append(run_once(wine, only_the_end))
         say("")
 
+        # Output and errors captured on two pipes, which are two destinations: the messages
+        # are collected, as they are with errors going to a file.
+        refused = os.path.join(work, "refused.txt")
+        messages = os.path.join(work, "messages.txt")
+        with open(refused, "wb") as out:
+            out.write(b"x\n" * 200_000 + b"-1\n")
+        pipes_times, file_times = [], []
+        say("  200k refused words, errors on a pipe of their own and to a file, run", end="")
+        for run in range(1, 10):
+            say(f" {run}/9" if run == 1 else f" {run}", end="")
+            pipes_times.append(run_captured(wine, refused))
+            file_times.append(run_captured(wine, refused, messages))
+        say("")
+
     start = statistics.median(start_times)
     ratio = statistics.median((w - s) / n for n, w, s in zip(native_times, wine_times, start_times))
+    pipes_ratio = statistics.median(p / f for p, f in zip(pipes_times, file_times))
     say(f"\nnative {statistics.median(native_times) * 1000:.1f} ms, under Wine "
         f"{statistics.median(wine_times) * 1000:.1f} ms, Wine's start-up {start * 1000:.1f} ms")
     say(f"10M digits, (Wine - start-up) / native, median of runs (target <= 1.3): {ratio:.2f} "
         f"({'met' if ratio <= 1.3 else 'MISSED'})")
+    say(f"200k refused words, errors on a pipe {statistics.median(pipes_times) * 1000:.0f} ms, "
+        f"to a file {statistics.median(file_times) * 1000:.0f} ms")
+    say(f"200k refused words, errors on a pipe / to a file, median of pairs (target <= 3): "
+        f"{pipes_ratio:.2f} ({'met' if pipes_ratio <= 3 else 'MISSED'})")
 
 
 def main():

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "failure_reason.hpp"
@@ -266,17 +268,36 @@ void end_as_closed_pipe() {
 
 namespace {
 
-// Standard output and error lead to the same place: the one console of the process, or the same
-// file. Two pipes, or two devices, cannot be told apart, and are taken to be the same.
-bool same_destination(const StreamHandle& output, const StreamHandle& error) {
-  if (output.kind != error.kind) return false;
-  if (output.kind != HandleKind::disk_file) return true;
-  BY_HANDLE_FILE_INFORMATION one{};
-  BY_HANDLE_FILE_INFORMATION other{};
-  return GetFileInformationByHandle(output.handle, &one) == 0 ||
-         GetFileInformationByHandle(error.handle, &other) == 0 ||
-         (one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
-          one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow);
+// The two handles are the same kernel object, where Windows can tell: CompareObjectHandles is
+// looked up at run time, since Windows 10 and Wine 8 have it and Windows 7 has not.
+std::optional<bool> same_object(HANDLE one, HANDLE other) {
+  using Compare = BOOL(WINAPI*)(HANDLE, HANDLE);
+  const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+  const FARPROC found =
+      kernelbase == nullptr ? nullptr : GetProcAddress(kernelbase, "CompareObjectHandles");
+  if (found == nullptr) return std::nullopt;
+  return std::bit_cast<Compare>(found)(one, other) != 0;
+}
+
+// The two handles lead to the same file or pipe, where both can say which: by the file ID that
+// Windows 8 and later, and Wine, give, or else by the file index that Windows 7 gives a file.
+std::optional<bool> same_file(HANDLE one, HANDLE other) {
+  FILE_ID_INFO first_id{};
+  FILE_ID_INFO second_id{};
+  if (GetFileInformationByHandleEx(one, FileIdInfo, &first_id, sizeof first_id) != 0 &&
+      GetFileInformationByHandleEx(other, FileIdInfo, &second_id, sizeof second_id) != 0) {
+    return first_id.VolumeSerialNumber == second_id.VolumeSerialNumber &&
+           std::memcmp(&first_id.FileId, &second_id.FileId, sizeof first_id.FileId) == 0;
+  }
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  if (GetFileInformationByHandle(one, &first) != 0 &&
+      GetFileInformationByHandle(other, &second) != 0) {
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -294,7 +315,9 @@ Surroundings detect_surroundings(ClosedPipe /*closed_pipe*/) {
   return {.line_end = "\r\n",
           .ctrl_z_ends_input = true,
           .input_in_utf16 = input.kind == HandleKind::console,
-          .streams_share_destination = same_destination(output, error),
+          .streams_share_destination =
+              one_destination(output.kind, error.kind, same_object(output.handle, error.handle),
+                              same_file(output.handle, error.handle)),
           .terminal = {.echoes_input = on_console,
                        .shows_messages = on_console && error.kind == HandleKind::console,
                        .own_console = alone ? &window : nullptr}};

@@ -40,6 +40,13 @@ StreamKind classify_handle(const HandleFacts& facts) {
   }
 }
 
+bool one_destination(HandleKind output, HandleKind error, std::optional<bool> same_object,
+                     std::optional<bool> same_file) {
+  if (output != error) return false;
+  if (output == HandleKind::console || same_object == true || same_file == true) return true;
+  return !same_object.has_value() && !same_file.has_value();
+}
+
 TransferVerdict judge_read(HandleKind kind, const Win32Transfer& transfer) {
   // A message larger than the read: this part is read, the rest follows.
   const bool read = transfer.succeeded || transfer.error == win32_error::more_data;

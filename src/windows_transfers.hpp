@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace cifre {
 
@@ -72,6 +73,15 @@ inline constexpr std::size_t assumed_pipe_buffer = std::size_t{4} << 10;
 // server end, a client opened for writing only); where it is refused for any other reason, the
 // handle is a socket, which must never be waited on after its peer has gone.
 StreamKind classify_handle(const HandleFacts& facts);
+
+// Whether standard output and error, of kinds `output` and `error`, are one destination, where
+// what each writes must keep its order: the one console of the process, or two handles of one
+// kind that are the same object, as CompareObjectHandles says (`same_object`), or lead to the
+// same file or pipe, as their file IDs say (`same_file`; Wine gives each of a Linux program's
+// descriptors a handle of its own, even where `2>&1` made them one). Where neither can be told
+// (before Windows 10), two handles of one kind are taken to be the same, for the order's sake.
+bool one_destination(HandleKind output, HandleKind error, std::optional<bool> same_object,
+                     std::optional<bool> same_file);
 
 // What one ReadFile, ReadConsoleW or WriteFile call gave back.
 struct Win32Transfer {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <span>
 
 #include "failure_reason.hpp"
@@ -158,6 +159,42 @@ TEST(WindowsTransfers, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
     const StreamKind kind = classify_handle(tried.facts);
     EXPECT_EQ(kind.kind, tried.kind);
     EXPECT_EQ(kind.pipe_buffer_size, tried.pipe_buffer_size);
+  }
+}
+
+// Where standard output and error are one destination, each message is sent at once, after the
+// output before it; elsewhere messages are collected, which a flood of refused words needs.
+TEST(WindowsTransfers, TellsWhereOutputAndMessagesGoToOnePlace) {
+  using Kind = HandleKind;
+  struct Case {
+    const char* what = "";
+    Kind output{};
+    Kind error{};
+    std::optional<bool> same_object;
+    std::optional<bool> same_file;
+    bool one = false;
+  };
+  const std::optional<bool> unknown;
+  const Case cases[] = {
+      {"the console", Kind::console, Kind::console, false, unknown, true},
+      {"the console and a pipe", Kind::console, Kind::pipe, false, false, false},
+      {"one pipe (2>&1)", Kind::pipe, Kind::pipe, true, unknown, true},
+      {"two pipes", Kind::pipe, Kind::pipe, false, unknown, false},
+      {"one pipe under Wine, a handle each", Kind::pipe, Kind::pipe, false, true, true},
+      {"two pipes under Wine", Kind::pipe, Kind::pipe, false, false, false},
+      {"two pipes, before Windows 10", Kind::pipe, Kind::pipe, unknown, unknown, true},
+      {"one file", Kind::disk_file, Kind::disk_file, true, true, true},
+      {"one file opened twice", Kind::disk_file, Kind::disk_file, false, true, true},
+      {"one file, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, true, true},
+      {"two files", Kind::disk_file, Kind::disk_file, false, false, false},
+      {"two files, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, false, false},
+      {"two NUL devices", Kind::other, Kind::other, false, unknown, false},
+      {"a file and a pipe", Kind::disk_file, Kind::pipe, unknown, unknown, false},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.what);
+    EXPECT_EQ(one_destination(tried.output, tried.error, tried.same_object, tried.same_file),
+              tried.one);
   }
 }
 

@@ -626,6 +626,18 @@ class WindowsStreams(unittest.TestCase):
         self.check(self.launch("outbound-server", b"1 " * entries + b"-1"),
                    FIRST + NEXT * entries + line(b"3." + b"1" * entries))
 
+    def test_two_pipes_are_two_destinations(self):
+        """Output and errors on two pipes: the messages are collected, and the output goes out
+        in a few large writes, not one for every refused word (the launcher counts them)."""
+        refused = 2_000
+        result = self.launch("two-pipes", b"x " * refused + b"-1")
+        self.assertEqual(result.stdout, FIRST * (refused + 1) + line(b"3."))
+        messages, count = result.stderr.rsplit(b"cifre_launcher: ", 1)
+        self.assertEqual(messages, line(not_an_integer(b'"x"')) * refused)
+        writes = int(re.fullmatch(rb"(\d+) writes to standard output\r?\n", count).group(1))
+        self.assertLess(writes, 10)
+        self.assertEqual(result.returncode, 1)
+
     def test_a_message_pipe_with_a_large_and_an_empty_message(self):
         """One message larger than a read, then an empty one, which does not end the input."""
         large = 150_000

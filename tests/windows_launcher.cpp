@@ -13,6 +13,8 @@
 //   listening-pipe       input from a named pipe's server end that no client ever opened
 //   outbound-server      output into a named pipe's outbound server end in PIPE_NOWAIT mode, of
 //                        4 KiB, drained late: a pipe that GetNamedPipeInfo may not be asked of
+//   two-pipes            output and errors into two pipes, the output in message mode, so that
+//                        each write is a message: their count follows the program's messages
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -86,13 +88,13 @@ void write_all(HANDLE handle, std::string_view bytes) {
   if (written != bytes.size()) fail("a whole WriteFile");
 }
 
-HANDLE start(const char* program, HANDLE input, HANDLE output) {
+HANDLE start(const char* program, HANDLE input, HANDLE output, HANDLE error = nullptr) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = output;
-  startup.hStdError = inheritable(GetStdHandle(STD_ERROR_HANDLE));
+  startup.hStdError = error != nullptr ? error : inheritable(GetStdHandle(STD_ERROR_HANDLE));
   std::string command = std::string("\"") + program + "\"";
   PROCESS_INFORMATION process{};
   check(CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -118,6 +120,16 @@ void drain_late(HANDLE pipe) {
   while (ReadFile(pipe, drained, sizeof drained, &count, nullptr) != 0) {
     write_all(output, {drained, count});
   }
+}
+
+DWORD WINAPI copy_to_own_errors(void* pipe) {
+  const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+  char copied[1024];
+  DWORD count = 0;
+  while (ReadFile(pipe, copied, sizeof copied, &count, nullptr) != 0) {
+    write_all(errors, {copied, count});
+  }
+  return 0;
 }
 
 HANDLE own_input() { return inheritable(GetStdHandle(STD_INPUT_HANDLE)); }
@@ -169,6 +181,31 @@ int main(int argc, char** argv) {
     const HANDLE process = start(program, own_input(), program_end);
     CloseHandle(program_end);  // the pipe ends with the program
     drain_late(client);
+    return status_of(process);
+  }
+  if (kind == "two-pipes") {
+    const HANDLE server =
+        named_pipe_server(PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE);
+    const HANDLE client = CreateFileA(pipe_name().c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                                      &inherited, OPEN_EXISTING, 0, nullptr);
+    if (client == INVALID_HANDLE_VALUE) fail("CreateFile on the pipe");
+    const Pipe errors = anonymous_pipe(0, false);
+    const HANDLE process = start(program, own_input(), client, errors.write);
+    CloseHandle(client);
+    CloseHandle(errors.write);
+    const HANDLE copier = CreateThread(nullptr, 0, copy_to_own_errors, errors.read, 0, nullptr);
+    if (copier == nullptr) fail("CreateThread");
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    std::string message(1 << 17, '\0');
+    DWORD count = 0;
+    int writes = 0;
+    while (ReadFile(server, message.data(), static_cast<DWORD>(message.size()), &count, nullptr) !=
+           0) {
+      write_all(output, {message.data(), count});
+      ++writes;
+    }
+    WaitForSingleObject(copier, INFINITE);
+    (void)std::fprintf(stderr, "cifre_launcher: %d writes to standard output\n", writes);
     return status_of(process);
   }
   if (kind == "message-pipe" || kind == "disconnecting-server") {
