@@ -157,7 +157,7 @@ class Dialogue {
   void hold_console_open(OwnConsole& console) {
     console.discard_typed_ahead();
     output_.write(user_texts::close_prompt);
-    if (output_.show()) console.wait_for_enter();
+    if (output_.show()) console.wait_for_enter(status_);
   }
 
   void report(MessageLine& line) {

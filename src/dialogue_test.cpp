@@ -60,7 +60,9 @@ class FakeConsole final : public OwnConsole {
   explicit FakeConsole(const RecordingOutput& shown) : shown_(shown) {}
 
   void discard_typed_ahead() override { steps.push_back("discard after: " + shown_.text); }
-  void wait_for_enter() override { steps.push_back("wait after: " + shown_.text); }
+  void wait_for_enter(int status) override {
+    steps.push_back("wait, to end with " + std::to_string(status) + ", after: " + shown_.text);
+  }
 
   std::vector<std::string> steps;
 
@@ -503,7 +505,8 @@ TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
     EXPECT_EQ(outcome.status, typed.status);
     const std::vector<std::string> steps = {
         "discard after: " + typed.output,
-        "wait after: " + typed.output + std::string(user_texts::close_prompt),
+        "wait, to end with " + std::to_string(typed.status) + ", after: " + typed.output +
+            std::string(user_texts::close_prompt),
     };
     EXPECT_EQ(outcome.console_steps, steps);
   }

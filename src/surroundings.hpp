@@ -11,8 +11,9 @@ class OwnConsole {
   virtual ~OwnConsole() = default;
   // Drops whatever was typed or pasted ahead and not read yet.
   virtual void discard_typed_ahead() = 0;
-  // Returns once the user presses Enter, or the console is gone.
-  virtual void wait_for_enter() = 0;
+  // Returns once the user presses Enter, or the console is gone; where the window is closed
+  // instead, the program ends there with `status`, the status it would have had.
+  virtual void wait_for_enter(int status) = 0;
 };
 
 // What the dialogue needs to know of the terminal it may be talking to.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -31,6 +32,11 @@ static_assert(win32_error::no_data == ERROR_NO_DATA);
 static_assert(win32_error::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED);
 static_assert(win32_error::more_data == ERROR_MORE_DATA);
 static_assert(win32_error::operation_aborted == ERROR_OPERATION_ABORTED);
+static_assert(win32_console_event::ctrl_c == CTRL_C_EVENT);
+static_assert(win32_console_event::ctrl_break == CTRL_BREAK_EVENT);
+static_assert(win32_console_event::close == CTRL_CLOSE_EVENT);
+static_assert(win32_console_event::logoff == CTRL_LOGOFF_EVENT);
+static_assert(win32_console_event::shutdown == CTRL_SHUTDOWN_EVENT);
 static_assert(win32_file_type::unknown == FILE_TYPE_UNKNOWN);
 static_assert(win32_file_type::disk == FILE_TYPE_DISK);
 static_assert(win32_file_type::character == FILE_TYPE_CHAR);
@@ -190,7 +196,22 @@ class ConsoleWindow final : public OwnConsole {
     (void)FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
   }
 
-  void wait_for_enter() override { console_input().wait_for_line_end(); }
+  void wait_for_enter(int status) override {
+    status_at_close = status;
+    (void)SetConsoleCtrlHandler(end_at_close, TRUE);
+    console_input().wait_for_line_end();
+    (void)SetConsoleCtrlHandler(end_at_close, FALSE);
+  }
+
+ private:
+  // Runs on a thread of its own when the window is being closed: everything has been written
+  // before the wait, so the program can end there, with its status.
+  static BOOL WINAPI end_at_close(DWORD event) {
+    if (!ends_the_close_wait(event)) return FALSE;
+    ExitProcess(static_cast<UINT>(status_at_close.load()));
+  }
+
+  static inline std::atomic<int> status_at_close = 0;
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ bool is_end_of_pipe(std::uint32_t error) {
 
 }  // namespace
 
+bool ends_the_close_wait(std::uint32_t event) { return event == win32_console_event::close; }
+
 StreamKind classify_handle(const HandleFacts& facts) {
   if (facts.console) return {HandleKind::console};
   switch (facts.file_type) {

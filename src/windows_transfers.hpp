@@ -30,6 +30,21 @@ inline constexpr std::uint32_t more_data = 234;
 inline constexpr std::uint32_t operation_aborted = 995;
 }  // namespace win32_error
 
+// The events that a console's control handler is told of, as <wincon.h> defines them.
+namespace win32_console_event {
+inline constexpr std::uint32_t ctrl_c = 0;
+inline constexpr std::uint32_t ctrl_break = 1;
+inline constexpr std::uint32_t close = 2;
+inline constexpr std::uint32_t logoff = 5;
+inline constexpr std::uint32_t shutdown = 6;
+}  // namespace win32_console_event
+
+// Whether the control handler that stands during the wait before a console of the program's own
+// closes ends the program itself, with the status it would have had: only where the window is
+// being closed, for which Windows would end it with STATUS_CONTROL_C_EXIT. Every other event is
+// left to Windows, which ends the program at Ctrl-C as at any other time.
+bool ends_the_close_wait(std::uint32_t event);
+
 // What GetFileType says of a handle, as <winbase.h> defines it.
 namespace win32_file_type {
 inline constexpr std::uint32_t unknown = 0;

@@ -198,5 +198,17 @@ TEST(WindowsTransfers, TellsWhereOutputAndMessagesGoToOnePlace) {
   }
 }
 
+// Closing the window during the wait ends the program with the status it would have had; Ctrl-C
+// and the rest are Windows' own business.
+TEST(WindowsTransfers, EndsTheCloseWaitOnlyWhenTheWindowCloses) {
+  namespace event = win32_console_event;
+  EXPECT_TRUE(ends_the_close_wait(event::close));
+  for (const std::uint32_t other :
+       {event::ctrl_c, event::ctrl_break, event::logoff, event::shutdown}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(ends_the_close_wait(other));
+  }
+}
+
 }  // namespace
 }  // namespace cifre
