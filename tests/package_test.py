@@ -8,9 +8,8 @@ be stripped. The Linux tarball and Debian package hold the compressed manual pag
 Italian, with the prompts whole at 80 and 100 columns; the users' read-me, which names the glibc
 that the program needs; the changelog; and the licence as Debian's copyright file, with the
 Debian changelog. The Debian package has the fields that Debian asks for. The Windows zip holds
-cifre.exe at its top, beside the Italian LEGGIMI.txt, in UTF-8 with a byte-order mark,
-LICENSE.txt and CHANGELOG.txt, all with CR LF line ends, and nothing that points to a manual
-page.
+cifre.exe at its top, beside the Italian LEGGIMI.txt, LICENSE.txt and CHANGELOG.txt, all in UTF-8
+with a byte-order mark and CR LF line ends, and nothing that points to a manual page.
 """
 
 import argparse
@@ -147,17 +146,18 @@ def check_zip(archive, work, runner):
     with zipfile.ZipFile(archive) as package:
         package.extractall(unpacked)
     program = find_one(unpacked, "*/cifre.exe")
-    with open(find_one(unpacked, "*/LEGGIMI.txt"), "rb") as text:
-        readme = text.read()
     # Notepad takes the mark for UTF-8 on every Windows since 7; the accents are letters.
-    if not readme.startswith(b"\xef\xbb\xbf") or "è".encode() not in readme:
-        sys.exit("LEGGIMI.txt is not UTF-8 with a byte-order mark, with its accented letters")
-    readme.decode("utf-8")
     for name in ("LEGGIMI.txt", "LICENSE.txt", "CHANGELOG.txt"):
         with open(find_one(unpacked, f"*/{name}"), "rb") as text:
-            lines = text.read().split(b"\n")
+            contents = text.read()
+        if not contents.startswith(b"\xef\xbb\xbf"):
+            sys.exit(f"{name} has no byte-order mark")
+        contents.decode("utf-8")
+        lines = contents.split(b"\n")
         if lines[-1] != b"" or not all(line.endswith(b"\r") for line in lines[:-1]):
             sys.exit(f"{name} does not end every line with CR LF")
+        if name == "LEGGIMI.txt" and "è".encode() not in contents:
+            sys.exit("LEGGIMI.txt lost its accented letters")
     for path in glob.glob(os.path.join(unpacked, "**", "*"), recursive=True):
         if os.path.isfile(path) and path != program:
             with open(path, "rb") as text:
