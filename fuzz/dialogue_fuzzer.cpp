@@ -5,7 +5,8 @@
 // arrives in (0: all at once), and in its high four bits the size of the blocks that hold the
 // entered values; the second byte picks how many bytes standard output takes before it fails
 // (0: no limit); the third picks the sizes of the input buffer, in its low four bits, and of the
-// output buffer, in its high four bits (0: the program's own); the rest is what the user typed.
+// output buffer, in its high four bits (0: the program's own); the rest is what the user typed,
+// which may start with a byte-order mark (EF BB BF, or FF FE and FE FF for UTF-16).
 
 #include <algorithm>
 #include <array>
@@ -40,6 +41,82 @@ void require(bool condition, const char* what) {
     (void)std::fprintf(stderr, "dialogue fuzzer: %s\n", what);
     std::abort();
   }
+}
+
+constexpr std::size_t inside_a_character = std::numeric_limits<std::size_t>::max();
+
+// The typed bytes as the program is to take them: after a UTF-8 mark, as they are; after a
+// UTF-16 mark, decoded into UTF-8, what UTF-8 cannot hold written as the program writes it (see
+// Utf16ToUtf8). For each place in the text, the offset in the typed bytes, where a character
+// starts there; the start of the text is the very start, mark and all.
+struct TypedText {
+  std::string text;
+  bool from_utf16 = false;
+  std::vector<std::size_t> offset_at;
+};
+
+std::string utf8_of(char32_t code_point) {
+  const auto byte = [](std::uint32_t bits) { return static_cast<char>(bits & 0xffU); };
+  if (code_point < 0x80) return {byte(code_point)};
+  if (code_point < 0x800)
+    return {byte(0xc0U | code_point >> 6U), byte(0x80U | (code_point & 0x3fU))};
+  if (code_point < 0x10000) {
+    return {byte(0xe0U | code_point >> 12U), byte(0x80U | (code_point >> 6U & 0x3fU)),
+            byte(0x80U | (code_point & 0x3fU))};
+  }
+  return {byte(0xf0U | code_point >> 18U), byte(0x80U | (code_point >> 12U & 0x3fU)),
+          byte(0x80U | (code_point >> 6U & 0x3fU)), byte(0x80U | (code_point & 0x3fU))};
+}
+
+TypedText decode_typed(const std::string& typed) {
+  TypedText decoded{.offset_at = {0}};
+  const auto put = [&](const std::string& bytes, std::size_t offset) {
+    decoded.text += bytes;
+    decoded.offset_at.resize(decoded.text.size(), inside_a_character);
+    decoded.offset_at.push_back(offset);
+  };
+  const bool little_endian = typed.starts_with("\xff\xfe");
+  const bool big_endian = typed.starts_with("\xfe\xff");
+  if (!little_endian && !big_endian) {
+    const std::size_t mark = typed.starts_with("\xef\xbb\xbf") ? 3 : 0;
+    for (std::size_t offset = mark; offset < typed.size(); ++offset) {
+      put(typed.substr(offset, 1), offset + 1);
+    }
+    return decoded;
+  }
+  decoded.from_utf16 = true;
+  const auto unit_at = [&](std::size_t offset) {
+    const auto first = static_cast<unsigned char>(typed[offset]);
+    const auto second = static_cast<unsigned char>(typed[offset + 1]);
+    return static_cast<char32_t>(big_endian ? first << 8U | second : second << 8U | first);
+  };
+  std::size_t offset = 2;
+  for (; offset + 2 <= typed.size(); offset += 2) {
+    const char32_t unit = unit_at(offset);
+    if (unit >= 0xd800 && unit < 0xdc00 && offset + 4 <= typed.size()) {
+      const char32_t low = unit_at(offset + 2);
+      if (low >= 0xdc00 && low < 0xe000) {
+        offset += 2;
+        put(utf8_of(0x10000 + ((unit - 0xd800) << 10U) + (low - 0xdc00)), offset + 2);
+        continue;
+      }
+    }
+    put(utf8_of(unit), offset + 2);  // a half alone too, in the three bytes of its code point
+  }
+  if (offset < typed.size()) {  // an odd last byte
+    const auto odd = static_cast<unsigned char>(typed[offset]);
+    put({static_cast<char>(0xf8U | odd >> 6U), static_cast<char>(0x80U | (odd & 0x3fU))},
+        offset + 1);
+  }
+  return decoded;
+}
+
+// Where in the text the program left the input, from the offset in the typed bytes.
+std::size_t text_position(const TypedText& typed, std::size_t offset) {
+  if (offset == 0) return 0;
+  const auto found = std::find(typed.offset_at.begin() + 1, typed.offset_at.end(), offset);
+  require(found != typed.offset_at.end(), "the input was left inside a character or a mark");
+  return static_cast<std::size_t>(found - typed.offset_at.begin());
 }
 
 // The whole exchange as the reference extraction reads the typed text.
@@ -138,62 +215,57 @@ bool shown_escaped(char32_t character) {
   });
 }
 
-char32_t hex_value(std::string_view digits) {
-  char32_t value = 0;
-  for (const char digit : digits) {
-    value *= 16;
-    if (digit >= '0' && digit <= '9') {
-      value += static_cast<char32_t>(digit - '0');
-    } else {
-      require(digit >= 'a' && digit <= 'f', "bad hex digit in an escape");
-      value += static_cast<char32_t>(digit - 'a' + 10);
-    }
+// `digits` lowercase hex digits of `value`, after `escape`.
+std::string hex(std::string_view escape, char32_t value, unsigned digits) {
+  std::string text(escape);
+  for (unsigned place = digits; place-- != 0;) {
+    text += "0123456789abcdef"[(value >> (4 * place)) & 0xfU];
   }
-  return value;
+  return text;
 }
 
-// Undoes the quoting of a rejected word; `quoted` starts at the opening double quote and the
-// result runs up to the closing one, which `quoted` is left just past. Each escape must have
-// been needed: \x for an ASCII control or a byte that is not UTF-8, \u and \U for a character
-// that is shown escaped.
-std::string unquote(std::string_view& quoted) {
-  require(!quoted.empty() && quoted.front() == '"', "no opening quote");
-  quoted.remove_prefix(1);
-  std::string word;
-  while (!quoted.empty() && quoted.front() != '"') {
-    if (quoted.front() != '\\') {
-      word += quoted.front();
-      quoted.remove_prefix(1);
-      continue;
-    }
-    require(quoted.size() >= 2, "cut escape");
-    const std::size_t digits = quoted[1] == 'x' ? 2 : quoted[1] == 'u' ? 4 : quoted[1] == 'U' ? 8 : 0;
-    if (digits == 0) {
-      require(quoted[1] == '"' || quoted[1] == '\\', "unknown escape");
-      word += quoted[1];
-      quoted.remove_prefix(2);
-      continue;
-    }
-    require(quoted.size() >= 2 + digits, "cut escape");
-    const char32_t value = hex_value(quoted.substr(2, digits));
-    quoted.remove_prefix(2 + digits);
-    if (digits == 2) {
-      require(value < 0x20 || value >= 0x7f, "a printable character escaped as a byte");
-      word += static_cast<char>(value);
-    } else {
-      require(value >= 0x80 && shown_escaped(value) && (digits == 8) == (value > 0xffff),
-              "a character escaped that is shown as it is");
-      std::array<char, 4> bytes{};
-      word.append(bytes.data(), cifre::encode_utf8(value, bytes.data()));
+// A rejected word as a message must quote it: its first 40 bytes, as typed where they are
+// UTF-8, what is shown escaped by code point (an ASCII control as \xhh), a quote and a backslash
+// after a backslash, and anything else as \xhh, byte by byte, or, in text from UTF-16, as the
+// unit or the odd byte that it stands for.
+std::string quoted(std::string_view word, bool from_utf16) {
+  const std::size_t limit = cifre::WordExcerpt::limit;
+  const bool cut = word.size() > limit;
+  std::string shown = "\"";
+  for (std::string_view rest = word.substr(0, limit); !rest.empty();) {
+    const cifre::Utf8Sequence sequence =
+        from_utf16 ? cifre::first_decoded_utf16_sequence(rest) : cifre::first_utf8_sequence(rest);
+    const std::string_view bytes = rest.substr(0, sequence.length);
+    rest.remove_prefix(sequence.length);
+    const char32_t code_point = sequence.code_point;
+    switch (sequence.kind) {
+      case cifre::Utf8Sequence::Kind::character:
+        if (!shown_escaped(code_point)) {
+          if (bytes == "\"" || bytes == "\\") shown += '\\';
+          shown += bytes;
+        } else if (code_point < 0x80) {
+          shown += hex("\\x", code_point, 2);
+        } else {
+          shown += code_point <= 0xffff ? hex("\\u", code_point, 4) : hex("\\U", code_point, 8);
+        }
+        break;
+      case cifre::Utf8Sequence::Kind::unpaired_surrogate:
+        shown += hex("\\u", code_point, 4);
+        break;
+      case cifre::Utf8Sequence::Kind::odd_byte:
+        shown += hex("\\x", code_point, 2);
+        break;
+      case cifre::Utf8Sequence::Kind::invalid:
+      case cifre::Utf8Sequence::Kind::incomplete:
+        for (const char byte : bytes) shown += hex("\\x", static_cast<unsigned char>(byte), 2);
+        break;
     }
   }
-  require(!quoted.empty(), "no closing quote");
-  quoted.remove_prefix(1);
-  return word;
+  return shown + (cut ? "...\"" : "\"");
 }
 
-void check_rejection(std::string_view message, const ReferenceEntry& rejected) {
-  // Words are quoted as typed where they are UTF-8, the rest escaped.
+void check_rejection(std::string_view message, const ReferenceEntry& rejected, bool from_utf16) {
+  // Whatever the word, the message is UTF-8 that shows nothing escaped as it is.
   for (std::string_view rest = message; !rest.empty();) {
     const cifre::Utf8Sequence sequence = cifre::first_utf8_sequence(rest);
     require(sequence.kind == cifre::Utf8Sequence::Kind::character, "a message is not UTF-8");
@@ -201,18 +273,11 @@ void check_rejection(std::string_view message, const ReferenceEntry& rejected) {
     rest.remove_prefix(sequence.length);
   }
   const bool invalid = rejected.kind == Entry::Kind::not_an_integer;
-  const std::string_view prefix = invalid ? "Valore non valido: " : "Valore fuori intervallo: ";
-  const std::string_view suffix =
-      invalid ? " (serve un numero intero)" : " (ammessi da -2147483648 a 2147483647)";
-  require(message.starts_with(prefix), "wrong message for the kind of rejection");
-  message.remove_prefix(prefix.size());
-  const std::string quoted_word = unquote(message);
-  require(message == suffix, "wrong end of a rejection message");
-
-  const std::string& word = rejected.word;
-  const std::size_t limit = cifre::WordExcerpt::limit;
-  const std::string shown = word.size() > limit ? word.substr(0, limit) + "..." : word;
-  require(quoted_word == shown, "the quoted word is not the rejected one");
+  const std::string expected =
+      (invalid ? "Valore non valido: " : "Valore fuori intervallo: ") +
+      quoted(rejected.word, from_utf16) +
+      (invalid ? " (serve un numero intero)" : " (ammessi da -2147483648 a 2147483647)");
+  require(message == expected, "a rejection message is not the expected one");
 }
 
 // How far above its smallest size a buffer is made, as a fuzz input picks it.
@@ -228,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       size > 1 && data[1] != 0 ? std::size_t{data[1]} * 8 : std::numeric_limits<std::size_t>::max();
   const std::size_t skipped = std::min<std::size_t>(size, 3);
   const std::string typed(reinterpret_cast<const char*>(data) + skipped, size - skipped);
+  const TypedText text = decode_typed(typed);
 
   cifre::test_support::RecordingOutput output(output_room, ENOSPC);
   cifre::test_support::RecordingOutput diagnostics;
@@ -245,7 +311,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int status = cifre::run_dialogue(input, output, diagnostics, {}, sizes);
 
-  const ExpectedDialogue expected = expected_dialogue(typed);
+  const ExpectedDialogue expected = expected_dialogue(text.text);
+  const std::size_t left_at = text_position(text, input.offset());
   std::vector<std::string_view> messages = lines_of(diagnostics.text);
   const bool output_failed = expected.output.size() > output_room;
   if (output_failed) {
@@ -256,16 +323,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the failed write was not reported last");
     messages.pop_back();
     require(messages.size() <= expected.rejected.size(), "more messages than rejected words");
-    check_left_at_a_boundary(typed, input.offset(), expected.used);
+    check_left_at_a_boundary(text.text, left_at, expected.used);
   } else {
     require(output.text == expected.output, "output differs from the reference");
-    check_given_back(typed, input.offset(), expected.used);
+    check_given_back(text.text, left_at, expected.used);
     require(messages.size() == expected.rejected.size(), "not one message per rejected word");
     require(status == (messages.empty() ? cifre::exit_success : cifre::exit_failure),
             "status does not match what was reported");
   }
   for (std::size_t index = 0; index < messages.size(); ++index) {
-    check_rejection(messages[index], expected.rejected[index]);
+    check_rejection(messages[index], expected.rejected[index], text.from_utf16);
   }
   return 0;
 }
