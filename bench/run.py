@@ -10,7 +10,9 @@ the input and the expected output: only moving the bytes) and the baseline in tu
 medians, the ratios that carry from machine to machine, and peak memory per entry. On the
 10-million inputs it also holds cifre to the floors: copying the input away and the expected
 output to a file, with cifre writing to a file too, and `cat` reading the input alone, with the
-output thrown away. Last, valgrind counts the instructions per entry, where it is installed.
+output thrown away. It also times a million refused words against a million stored digits, and
+10 million digits in UTF-16 against the same in UTF-8. Last, valgrind counts the instructions per
+entry, where it is installed.
 
 Each measurement is the median of nine runs, but by default the baseline runs once on the
 largest inputs, where it costs most, so that the whole takes about a minute; --full runs the
@@ -219,6 +221,38 @@ def measure_refused_words(args, work):
     }
 
 
+def measure_utf16(args, work):
+    """10 million single digits in UTF-16, as Windows PowerShell 5.1 writes text, against the
+    same digits in UTF-8, run in turn."""
+    utf8 = os.path.join(work, "digits-utf8.txt")
+    utf16 = os.path.join(work, "digits-utf16.txt")
+    written = [os.path.join(work, "from-utf8.txt"), os.path.join(work, "from-utf16.txt")]
+    digits = single_digits(10_000_000)
+    with open(utf8, "wb") as out:
+        out.write(digits)
+    with open(utf16, "wb") as out:
+        out.write(b"\xff\xfe" + digits.decode("ascii").encode("utf-16-le"))
+    say("10M digits in UTF-16: does it write what UTF-8 does?", end="")
+    run_once([args.cifre], utf8, written[0])
+    run_once([args.cifre], utf16, written[1])
+    if not filecmp.cmp(*written, shallow=False):
+        sys.exit(" no")
+    say(" yes\n  UTF-16 and UTF-8 run", end="")
+    utf16_times, utf8_times = [], []
+    for run in range(1, 10):
+        say(f" {run}/9" if run == 1 else f" {run}", end="")
+        utf16_times.append(run_once([args.cifre], utf16))
+        utf8_times.append(run_once([args.cifre], utf8))
+    say("")
+    for path in [utf8, utf16] + written:
+        os.remove(path)
+    return {
+        "utf16": statistics.median(utf16_times),
+        "utf8": statistics.median(utf8_times),
+        "ratio": statistics.median(a / b for a, b in zip(utf16_times, utf8_times)),
+    }
+
+
 def run_captured(command, stdin_path, messages_path=None):
     """Runs `command`, which refuses words, with its output, and its errors unless
     `messages_path` is given, on pipes that this script reads, as a caller that captures them
@@ -315,6 +349,7 @@ def main():
         for name, entries, make in INPUTS:
             results[name] = measure(name, entries, make, args, work)
         refusals = measure_refused_words(args, work)
+        utf16 = measure_utf16(args, work)
         instructions = instructions_per_entry(args.cifre, work)
 
     say(f"\n{'input':>10} {'speed-up':>9} {'x cat':>6} {'B/entry':>8} {'cifre ms':>9} "
@@ -350,6 +385,10 @@ def main():
         f"{refusals['stored'] * 1000:.1f} ms")
     checks.append(("1M refused words over 1M stored digits, median of pairs (target <= 10)",
                    refusals["ratio"], 10, False))
+    say(f"10M digits in UTF-16 {utf16['utf16'] * 1000:.1f} ms, "
+        f"in UTF-8 {utf16['utf8'] * 1000:.1f} ms")
+    checks.append(("10M digits, UTF-16 over UTF-8, median of pairs (target <= 2)", utf16["ratio"],
+                   2, False))
     if instructions is None:
         say("instructions per entry: not counted, valgrind is not installed")
     else:
