@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -214,9 +215,12 @@ class DialogueBuffer {
 };
 
 constexpr std::size_t fallback_buffer_size = std::size_t{4} << 10;
-constexpr std::size_t first_block_of_values = std::size_t{64} << 10;
 std::array<char, fallback_buffer_size> fallback_input_buffer;
 std::array<char, fallback_buffer_size> fallback_output_buffer;
+// The values' first block, static too: the first values need no memory from the system, so that
+// what the C++ runtime takes before main, or fails to take near the least memory the program
+// starts in, only changes the buffers' size, a page at a time, never the values kept.
+alignas(std::max_align_t) std::array<unsigned char, std::size_t{64} << 10> first_block_of_values;
 
 }  // namespace
 
@@ -228,10 +232,8 @@ int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics
           "the output buffer cannot hold a prompt");
   require(sizes.store_block >= EnteredValues::smallest_block_size,
           "a store block cannot hold the widest value");
-  // The values' first block comes first: taken after the buffers, which grow with the memory
-  // there is, it could find none left.
   EnteredValues entered_values(sizes.store_block);
-  entered_values.take_first_block(first_block_of_values);
+  entered_values.start_in(first_block_of_values);
   const DialogueBuffer input_buffer(sizes.input_buffer, fallback_input_buffer);
   const DialogueBuffer output_buffer(sizes.output_buffer, fallback_output_buffer);
   return Dialogue(input, output, diagnostics, surroundings, input_buffer.bytes(),

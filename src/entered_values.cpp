@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 
 #include "memory_pages.hpp"
@@ -13,11 +14,19 @@ EnteredValues::EnteredValues(std::size_t block_size) : block_size_(block_size) {
 }
 
 EnteredValues::~EnteredValues() {
-  while (first_ != nullptr) {
-    Block* const next = first_->next;
-    std::free(first_);
-    first_ = next;
+  for (Block* block = first_; block != nullptr;) {
+    Block* const next = block->next;
+    if (block != first_ || !first_is_the_callers_) std::free(block);
+    block = next;
   }
+}
+
+void EnteredValues::start_in(std::span<unsigned char> memory) {
+  assert(first_ == nullptr && memory.size() >= sizeof(Block) + value_code::max_size &&
+         reinterpret_cast<std::uintptr_t>(memory.data()) % alignof(Block) == 0);
+  first_is_the_callers_ = true;
+  append_block(reinterpret_cast<Block*>(memory.data()),
+               std::min(memory.size() - sizeof(Block), block_size_));
 }
 
 bool EnteredValues::start_block(std::size_t room) {
@@ -29,7 +38,11 @@ bool EnteredValues::start_block(std::size_t room) {
     memory = std::malloc(sizeof(Block) + room);
   }
   if (memory == nullptr) return false;
-  auto* const block = static_cast<Block*>(memory);
+  append_block(static_cast<Block*>(memory), room);
+  return true;
+}
+
+void EnteredValues::append_block(Block* block, std::size_t room) {
   block->next = nullptr;
   if (last_ != nullptr) {
     last_->end = cursor_;
@@ -40,7 +53,6 @@ bool EnteredValues::start_block(std::size_t room) {
   last_ = block;
   cursor_ = reinterpret_cast<unsigned char*>(block + 1);
   block_end_ = cursor_ + room;
-  return true;
 }
 
 }  // namespace cifre

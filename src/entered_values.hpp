@@ -23,11 +23,10 @@ class EnteredValues {
 
   static constexpr std::size_t smallest_block_size = value_code::max_size;
 
-  // Takes the first block now, of at most `most` bytes for values, so that memory taken after it
-  // (the dialogue's buffers) cannot leave the values none.
-  void take_first_block(std::size_t most) {
-    if (first_ == nullptr) (void)start_block(std::min(most, block_size_));
-  }
+  // Starts with a first block in `memory`, which the caller keeps (in static storage, say) and
+  // which needs room for a block's bookkeeping and a value; its room for values is at most the
+  // block size. The first values then need no memory from the system.
+  void start_in(std::span<unsigned char> memory);
 
   // Kept in the header: it runs once for every entry. False, with nothing stored, when no memory
   // is left for the value.
@@ -83,6 +82,8 @@ class EnteredValues {
   }
   // Starts a block of `room` bytes for values, or smaller where memory is short.
   bool start_block(std::size_t room);
+  // Makes `block`, with `room` bytes for values after it, the last.
+  void append_block(Block* block, std::size_t room);
 
   std::size_t block_size_;
   Block* first_ = nullptr;
@@ -90,6 +91,7 @@ class EnteredValues {
   unsigned char* cursor_ = nullptr;  // where the next value goes, in the last block
   unsigned char* block_end_ = nullptr;
   std::size_t size_ = 0;
+  bool first_is_the_callers_ = false;
 };
 
 }  // namespace cifre

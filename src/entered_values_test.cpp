@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -59,6 +61,17 @@ TEST(EnteredValues, KeepsManyValuesInOrder) {
     expected.push_back(value * 1013);
   }
   EXPECT_EQ(visited(values), expected);
+}
+
+// The first block is the caller's: the values go on from it into blocks from malloc, and it is
+// never freed (the sanitizers would say so).
+TEST(EnteredValues, StartsInTheCallersBlock) {
+  alignas(std::max_align_t) std::array<unsigned char, 64> first_block{};
+  EnteredValues values(16);
+  values.start_in(first_block);
+  ASSERT_TRUE(std::all_of(values_of_every_width.begin(), values_of_every_width.end(),
+                          [&](std::int32_t value) { return values.append(value); }));
+  EXPECT_EQ(visited(values), values_of_every_width);
 }
 
 }  // namespace

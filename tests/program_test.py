@@ -1050,16 +1050,20 @@ class Failures(unittest.TestCase):
     @posix_only
     @plain_memory
     def test_more_memory_never_keeps_fewer_values(self):
-        """The buffers taken at the start grow with the memory there is, a page at a time,
-        after the values' first block: from the least memory the program runs in to a megabyte
-        and a half more, each limit keeps at least as many values as a lower one."""
+        """The buffers taken at the start grow with the memory there is, a page at a time, and
+        the values' first block needs none: from the least memory the program runs in, page by
+        page for 128 KiB, where what the C++ runtime takes before main comes and goes, then to a
+        megabyte and a half more, each limit keeps at least as many values as a lower one."""
         least = self.least_memory_to_start()
         self.assertEqual(self.outcome_with_memory(least + (64 << 10)), "complete")
         entries = 3_000_000
+        page = 4 << 10
+        limits = itertools.chain(range(least, least + (128 << 10), page),
+                                 range(least + (128 << 10), least + (1536 << 10), 16 << 10))
         with tempfile.TemporaryFile() as source:
             source.write(b"1\n" * entries + b"-1\n")
             kept = []
-            for limit in range(least, least + (1536 << 10), 16 << 10):
+            for limit in limits:
                 source.seek(0)
                 result = run(stdin=source, stdout=subprocess.DEVNULL,
                              preexec_fn=limit_address_space(limit))
