@@ -70,11 +70,26 @@ class FakeConsole final : public OwnConsole {
   const RecordingOutput& shown_;
 };
 
+// Lines pasted in one go right after the first prompt: the terminal has echoed all of them
+// before the program reads the first, and what it has not read yet is waiting.
+class Paste final : public TypedAhead {
+ public:
+  explicit Paste(const ScriptedInput& input) : input_(input) {}
+
+  std::size_t bytes_waiting() override {
+    return input_.reads == 0 ? 0 : input_.size() - input_.offset();
+  }
+
+ private:
+  const ScriptedInput& input_;
+};
+
 // What a run of the dialogue is given.
 struct Script {
   std::string input;
   std::size_t piece_size = test_support::all_at_once;
   bool a_line_at_a_time = false;  // as a terminal hands typing over, in place of pieces
+  bool pasted = false;            // the lines were pasted at the first prompt
   bool endless = false;           // input that never ends, like `yes 1`, in place of `input`
   int read_error = 0;             // the input fails with this once its text is used up
   // Standard output takes this much, then fails with `output_error`, as a full disk does.
@@ -116,6 +131,8 @@ Outcome run_script(const Script& script) {
   FakeConsole console(output);
   Surroundings surroundings = script.surroundings;
   if (script.own_console) surroundings.terminal.own_console = &console;
+  Paste paste(scripted);
+  if (script.pasted) surroundings.terminal.typed_ahead = &paste;
 
   Outcome outcome;
   outcome.status = run_dialogue(input, output, diagnostics, surroundings, script.sizes);
@@ -425,6 +442,7 @@ TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheLineIsOpen) {
     std::string typed;  // a line at a time, as a terminal hands it over
     std::string output;
     bool windows = false;
+    bool pasted = false;
   };
   const Case cases[] = {
       {"Ctrl-D at the first prompt", "", first + "\n3.\n"},
@@ -443,15 +461,21 @@ TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheLineIsOpen) {
       {"Ctrl-Z typed mid-line at the console", "5\r\n7\x1a\r\n", first + next(2) + "\r\n3.57\r\n",
        true},
       {"-1 typed at the console", "5\r\n-1\r\n", first + next() + "3.5\r\n", true},
+      // Pasted lines are echoed at once, before the prompts that they earn.
+      {"-1 pasted after an entry", "5\n-1\n", first + next() + "\n3.5\n", false, true},
+      {"-1 pasted after an entry and empty lines", "5\n\n\n-1\n", first + next() + "\n3.5\n", false,
+       true},
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
     Surroundings surroundings = typed.windows ? windows : Surroundings{};
     surroundings.terminal.echoes_input = true;
-    EXPECT_EQ(
-        run_script({.input = typed.typed, .a_line_at_a_time = true, .surroundings = surroundings})
-            .output,
-        typed.output);
+    EXPECT_EQ(run_script({.input = typed.typed,
+                          .a_line_at_a_time = true,
+                          .pasted = typed.pasted,
+                          .surroundings = surroundings})
+                  .output,
+              typed.output);
   }
   // Redirected, the bytes stay as they were.
   EXPECT_EQ(run_script({.input = "5\n", .a_line_at_a_time = true}).output,
@@ -465,6 +489,7 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
     const char* name;
     std::string typed;  // a line at a time
     std::string screen;
+    bool pasted = false;
   };
   const std::string refused = invalid("\"abc\"");
   const Case cases[] = {
@@ -472,12 +497,19 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
       {"after Enter", "abc\n-1\n", first + refused + first + "3.\n"},
       {"then the number, after a failed read", "1 2",
        first + next(2) + "\n" + failure("lettura", "errore di input/output") + "3.12\n"},
+      // The echo of pasted lines stands before the prompts they earn.
+      {"pasted", "7\nabc\n-1\n", first + next() + "\n" + refused + next() + "\n3.7\n", true},
+      {"pasted, then the input fails", "7\nabc\n",
+       first + next() + "\n" + refused + next() + "\n" +
+           failure("lettura", "errore di input/output") + "3.7\n",
+       true},
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
     const Outcome outcome =
         run_script({.input = typed.typed,
                     .a_line_at_a_time = true,
+                    .pasted = typed.pasted,
                     .read_error = EIO,
                     .one_screen = true,
                     .surroundings = {.terminal = {.echoes_input = true, .shows_messages = true}}});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <span>
 
 #include "surroundings.hpp"
@@ -12,16 +14,31 @@ namespace cifre {
 // at all); a line end closes it. Where the number or a message goes to the terminal and finds
 // the line open, a line end goes first, on the same stream: standard output's bytes stay as they
 // are when only standard error is the terminal.
+//
+// A Linux terminal echoes what it is sent at once: lines typed or pasted ahead stand on the
+// screen before the prompts written after them, and reading them later changes nothing there.
+// So what was waiting when the last output went out counts for nothing when it is read. A key
+// that races a prompt may cost an extra line end, never a number or a message on a prompt's line.
 class ScreenLine {
  public:
   explicit ScreenLine(const Terminal& terminal)
       : output_at_terminal_(terminal.echoes_input),
-        messages_at_terminal_(terminal.shows_messages) {}
+        messages_at_terminal_(terminal.shows_messages),
+        typed_ahead_(terminal.typed_ahead) {}
 
-  void left_open() { open_ = true; }
-  void ended() { open_ = false; }
+  void left_open() { shown(true); }
+  void ended() { shown(false); }
+  // Called right before the terminal is read, once all output is on the screen.
+  void before_read() {
+    if (shown_since_read_ && typed_ahead_ != nullptr) {
+      echoed_before_output_ = typed_ahead_->bytes_waiting();
+    }
+    shown_since_read_ = false;
+  }
   void echoed(std::span<const char> typed) {
-    if (!typed.empty()) open_ = typed.back() != '\n';
+    const std::size_t earlier = std::min(typed.size(), echoed_before_output_);
+    echoed_before_output_ -= earlier;
+    if (typed.size() > earlier) open_ = typed.back() != '\n';
   }
 
   // Whether the number, about to be written, must end the line first.
@@ -30,13 +47,21 @@ class ScreenLine {
   // the line closed where it goes to the terminal.
   [[nodiscard]] bool message_needs_line_end() const { return messages_at_terminal_ && open_; }
   void message_written() {
-    if (messages_at_terminal_) open_ = false;
+    if (messages_at_terminal_) shown(false);
   }
 
  private:
+  void shown(bool open) {
+    open_ = open;
+    shown_since_read_ = true;
+  }
+
   bool output_at_terminal_;
   bool messages_at_terminal_;
+  TypedAhead* typed_ahead_;
   bool open_ = false;
+  bool shown_since_read_ = false;
+  std::size_t echoed_before_output_ = 0;  // of the bytes still to be read
 };
 
 }  // namespace cifre

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace cifre {
@@ -16,6 +17,15 @@ class OwnConsole {
   virtual void wait_for_enter(int status) = 0;
 };
 
+// What a terminal has been sent and not handed over yet: lines typed or pasted ahead, which a
+// Linux terminal echoes as they come, before the program reads them.
+class TypedAhead {
+ public:
+  virtual ~TypedAhead() = default;
+  // How many bytes of whole lines are waiting to be read.
+  virtual std::size_t bytes_waiting() = 0;
+};
+
 // What the dialogue needs to know of the terminal it may be talking to.
 struct Terminal {
   // Standard input and output are one terminal, which echoes what is typed on the line that the
@@ -27,6 +37,9 @@ struct Terminal {
   // The terminal is a console of the program's own, which closes with the program; null
   // elsewhere.
   OwnConsole* own_console = nullptr;
+  // Where the terminal echoes what it is sent before it is read (a Linux terminal), what it holds
+  // unread; null elsewhere, and where the echo comes with the read (the Windows console).
+  TypedAhead* typed_ahead = nullptr;
 };
 
 // How the standard streams behave where the program runs.

@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,17 @@ int write_all(int descriptor, std::span<const char> bytes) {
   return 0;
 }
 
+// Standard input's terminal, in canonical mode: FIONREAD counts the bytes of whole lines.
+class TerminalQueue final : public TypedAhead {
+ public:
+  std::size_t bytes_waiting() override {
+    int count = 0;
+    return ::ioctl(STDIN_FILENO, FIONREAD, &count) == 0 && count > 0
+               ? static_cast<std::size_t>(count)
+               : 0;
+  }
+};
+
 }  // namespace
 
 SystemInput::SystemInput()
@@ -154,10 +166,12 @@ Surroundings detect_surroundings(ClosedPipe closed_pipe) {
   const bool on_terminal =
       ::isatty(STDIN_FILENO) == 1 && same_destination(STDIN_FILENO, STDOUT_FILENO);
   const bool messages_with_output = same_destination(STDOUT_FILENO, STDERR_FILENO);
+  static TerminalQueue terminal_queue;
   return {.streams_share_destination = messages_with_output,
           .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
           .terminal = {.echoes_input = on_terminal,
-                       .shows_messages = on_terminal && messages_with_output}};
+                       .shows_messages = on_terminal && messages_with_output,
+                       .typed_ahead = on_terminal ? &terminal_queue : nullptr}};
 }
 
 std::string_view system_reason(int error) { return std::strerror(error); }

@@ -382,7 +382,26 @@ class AtATerminal(unittest.TestCase):
         return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\r", b"", self.screen)
 
     def type(self, keys):
+        """Types `keys` once the program waits for them, so that their echo comes after all it
+        has written: a key that races a prompt may cost an empty line, which a test must not
+        leave to chance."""
+        self.wait_until_reading()
         os.write(self.screen_fd, keys)
+
+    def wait_until_reading(self):
+        """Waits, for a while, until a Linux program is blocked reading its standard input
+        (system call 0 on descriptor 0), or has ended."""
+        if WINDOWS:
+            return
+        deadline = time.monotonic() + QUIET_SECONDS
+        while time.monotonic() < deadline:
+            try:
+                with open(f"/proc/{self.process.pid}/syscall") as state:
+                    if state.read().split()[:2] == ["0", "0x0"]:
+                        return
+            except (OSError, IndexError):
+                return
+            time.sleep(0.005)
 
     def finish(self):
         status = self.process.wait(HANG_GUARD_SECONDS)
@@ -421,6 +440,36 @@ class AtATerminal(unittest.TestCase):
                         self.wait_for(shown)
                 self.assertEqual(self.finish(), 0)
                 self.assertEqual(self.shown(), FIRST + b"5\n" + ending)
+
+    @posix_only
+    def test_lines_pasted_at_once_stand_before_the_prompts_they_earn(self):
+        """The terminal echoes lines pasted in one go at once, before the program writes the
+        prompts that they earn: the number and the message still get lines of their own."""
+        refused = not_an_integer(b'"abc"') + b"\n"
+        # What is typed after the first prompt, in one write or a line at a time, each with
+        # what the screen shows before the next; and the whole screen at the end.
+        cases = [
+            ("pasted, a value and -1", [(b"3\n-1\n", None)],
+             FIRST + b"3\n-1\n" + NEXT + b"\n3.3\n", 0),
+            ("pasted, a value, a word and -1", [(b"7\nabc\n-1\n", None)],
+             FIRST + b"7\nabc\n-1\n" + NEXT + b"\n" + refused + NEXT + b"\n3.7\n", 1),
+            ("on one line", [(b"3 -1\n", None)], FIRST + b"3 -1\n" + NEXT + b"\n3.3\n", 0),
+            ("a line at a time", [(b"3\n", NEXT), (b"-1\n", None)],
+             FIRST + b"3\n" + NEXT + b"-1\n3.3\n", 0),
+            ("a line at a time, a word among them", [(b"7\n", NEXT), (b"abc\n", refused + NEXT),
+                                                     (b"-1\n", None)],
+             FIRST + b"7\n" + NEXT + b"abc\n" + refused + NEXT + b"-1\n3.7\n", 1),
+        ]
+        for name, steps, screen, status in cases:
+            with self.subTest(name):
+                self.start()
+                self.wait_for(FIRST)
+                for keys, shown in steps:
+                    self.type(keys)
+                    if shown:
+                        self.wait_for(shown)
+                self.assertEqual(self.finish(), status)
+                self.assertEqual(self.shown(), screen)
 
     @posix_only
     def test_a_message_starts_a_line_of_its_own(self):

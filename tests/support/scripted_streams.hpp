@@ -87,6 +87,7 @@ class ScriptedInput final : public InputSource {
 
   // How far the input has been read, less what was given back.
   [[nodiscard]] std::size_t offset() const { return offset_; }
+  [[nodiscard]] std::size_t size() const { return text_.size(); }
 
   int reads = 0;
   int give_backs = 0;
