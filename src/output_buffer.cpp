@@ -103,6 +103,7 @@ void OutputBuffer::write_encoded_integers(std::span<const unsigned char> encoded
     if (room < room_for_integers) {
       used_ = static_cast<std::size_t>(cursor - buffer_.data());
       flush();
+      keep_copies_below(0);  // the digits go on from the buffer's start, over the copies
       cursor = buffer_.data();
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,29 +64,54 @@ TEST(OutputBuffer, WritesStoredValuesInDecimalWhereverTheBufferEnds) {
   }
 }
 
+// The copies of a repeated text stay in the buffer for its next run, and whatever is written
+// over them, by each way of writing, must not be taken for them.
 TEST(OutputBuffer, RepeatsTextsWithOtherOutputBetweenThem) {
+  const std::string_view prompt = "ab:";
+  // Ten six-digit values: more than the smaller buffers hold, so that the writer starts again
+  // at the buffer's start.
+  std::vector<unsigned char> encoded;
+  std::string digits;
+  for (int value = 0; value < 10; ++value) {
+    std::array<unsigned char, value_code::max_size> bytes{};
+    encoded.insert(encoded.end(), bytes.data(), value_code::encode(123456, bytes.data()));
+    digits += "123456";
+  }
+  struct Writer {
+    const char* name;
+    std::function<void(OutputBuffer&)> write;
+    std::string written;
+  };
+  const Writer writers[] = {
+      {"text", [](OutputBuffer& output) { output.write("-"); }, "-"},
+      {"another repeated text", [](OutputBuffer& output) { output.write_repeated("xyz", 2); },
+       "xyzxyz"},
+      {"stored values", [&](OutputBuffer& output) { output.write_encoded_integers(encoded); },
+       digits},
+  };
   for (const std::size_t size : {OutputBuffer::smallest_buffer, std::size_t{23}, std::size_t{64}}) {
-    SCOPED_TRACE("a buffer of " + std::to_string(size));
-    GuardedBuffer buffer(size);
-    RecordingOutput sink;
-    OutputBuffer output(sink, buffer.span());
-    const std::string_view prompt = "ab:";
-    const std::string_view other = "xyz";
-    output.write_repeated(prompt, 7);
-    output.write("-");
-    output.write_repeated(prompt, 2);
-    output.flush();
-    output.write_repeated(prompt, 9);
-    output.write_repeated(other, 2);
-    output.write_repeated(prompt, 1);
-    output.flush();
-    std::string expected;
-    for (const auto& [text, count] :
-         {std::pair{prompt, 7}, {"-", 1}, {prompt, 11}, {other, 2}, {prompt, 1}}) {
-      for (int copy = 0; copy < count; ++copy) expected += text;
+    for (const Writer& writer : writers) {
+      SCOPED_TRACE("a buffer of " + std::to_string(size) + ", " + writer.name);
+      GuardedBuffer buffer(size);
+      RecordingOutput sink;
+      OutputBuffer output(sink, buffer.span());
+      output.write_repeated(prompt, 7);
+      writer.write(output);
+      output.write_repeated(prompt, 2);
+      output.flush();
+      output.write_repeated(prompt, 3);
+      writer.write(output);
+      output.flush();
+      output.write_repeated(prompt, 3);
+      output.flush();
+      const auto copies = [&](int count) {
+        std::string text;
+        for (int copy = 0; copy < count; ++copy) text += prompt;
+        return text;
+      };
+      EXPECT_EQ(sink.text, copies(7) + writer.written + copies(5) + writer.written + copies(3));
+      EXPECT_TRUE(buffer.guard_intact());
     }
-    EXPECT_EQ(sink.text, expected);
-    EXPECT_TRUE(buffer.guard_intact());
   }
 }
 
