@@ -51,7 +51,8 @@ class OutputBuffer {
   // Writes `count` copies of `text`, which must fit in the buffer, non-empty. The buffer is filled
   // with copies and then handed to the sink as often as needed, so however long the run, it
   // costs at most one buffer's worth of copying; and the copies stay for the next run of the same
-  // text, until other output is written over them.
+  // text, until other output is written over them. The same text is told by its address: it must
+  // stay where it is, unchanged, as long as the buffer (static storage, as the prompts are).
   void write_repeated(std::string_view text, std::size_t count);
 
   // Hands everything buffered to the sink. Returns false once any write has failed.
