@@ -1,36 +1,16 @@
 #include "failure_reason.hpp"
 
-#include <cerrno>
+#include <algorithm>
+
+#include "user_texts.hpp"
 
 namespace cifre {
 
 std::string_view italian_reason(int error) {
-  switch (error) {
-    case ENOSPC:
-      return "spazio esaurito sul dispositivo";
-    case EPIPE:
-      return "pipe chiusa da chi leggeva";
-    case EIO:
-      return "errore di input/output";
-    case EISDIR:
-      return "si tratta di una directory";
-    case EBADF:
-      return "descrittore di file non valido";
-    case EFBIG:
-      return "file troppo grande";
-#ifdef EDQUOT  // not on Windows
-    case EDQUOT:
-      return "quota del disco superata";
-#endif
-    case EINVAL:
-      return "argomento non valido";
-    case EACCES:
-      return "permesso negato";
-    case EROFS:
-      return "file system in sola lettura";
-    default:
-      return {};
-  }
+  const auto* const found =
+      std::find_if(user_texts::failure_reasons.begin(), user_texts::failure_reasons.end(),
+                   [&](const user_texts::FailureReason& reason) { return reason.error == error; });
+  return found != user_texts::failure_reasons.end() ? found->text : std::string_view();
 }
 
 }  // namespace cifre

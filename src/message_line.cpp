@@ -4,6 +4,7 @@
 #include <array>
 
 #include "failure_reason.hpp"
+#include "user_texts.hpp"
 #include "utf8.hpp"
 
 namespace cifre {
@@ -11,7 +12,8 @@ namespace cifre {
 MessageLine& MessageLine::operator<<(SystemError error) {
   const std::string_view reason = italian_reason(error.code);
   if (!reason.empty()) return *this << reason;
-  return *this << system_reason(error.code) << " (codice " << code_to_show(error.code) << ")";
+  return *this << system_reason(error.code) << user_texts::code_opening << code_to_show(error.code)
+               << user_texts::code_closing;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "failure_reason.hpp"
 #include "system_io.hpp"
+#include "user_texts.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -351,7 +352,7 @@ std::string_view system_reason(int error) {
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                       nullptr, static_cast<DWORD>(code_to_show(error)), 0,
                                       text.data(), static_cast<DWORD>(text.size()), nullptr);
-  if (length == 0) return "errore di sistema";
+  if (length == 0) return user_texts::unknown_failure;
   std::array<char16_t, most_units> units{};
   std::copy_n(text.begin(), length, units.begin());
   // Like strerror's, the text stays valid until the next call.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cerrno>
 #include <string_view>
 
-// Every text the user reads from the dialogue, in one place: the prompts, what a refused word is
-// told, the openings of the messages and the close prompt. The system's own reasons for a failure
-// are in failure_reason.cpp.
+// Every text of the program's own that the user reads, in one place: the prompts, what a
+// refused word is told, the messages and the reasons they give, and the close prompt. Only the
+// system's own words for a failure that the table below does not hold come from elsewhere.
 namespace cifre::user_texts {
 
 inline constexpr std::string_view first_prompt = "Prima cifra dopo la virgola (-1=fine): ";
@@ -24,5 +26,31 @@ inline constexpr std::string_view write_failure_opening = "cifre: errore di scri
 // Around the count of the values kept.
 inline constexpr std::string_view memory_out_opening = "cifre: memoria esaurita dopo ";
 inline constexpr std::string_view memory_out_closing = " valori: l'inserimento finisce qui";
+
+// The reasons for the failures that a read or a write can meet, by errno-style code, the same on
+// every system.
+struct FailureReason {
+  int error;
+  std::string_view text;
+};
+inline constexpr std::array failure_reasons = {
+    FailureReason{ENOSPC, "spazio esaurito sul dispositivo"},
+    FailureReason{EPIPE, "pipe chiusa da chi leggeva"},
+    FailureReason{EIO, "errore di input/output"},
+    FailureReason{EISDIR, "si tratta di una directory"},
+    FailureReason{EBADF, "descrittore di file non valido"},
+    FailureReason{EFBIG, "file troppo grande"},
+#ifdef EDQUOT  // not on Windows
+    FailureReason{EDQUOT, "quota del disco superata"},
+#endif
+    FailureReason{EINVAL, "argomento non valido"},
+    FailureReason{EACCES, "permesso negato"},
+    FailureReason{EROFS, "file system in sola lettura"},
+};
+// After the system's own words for any other failure, around the code to look up.
+inline constexpr std::string_view code_opening = " (codice ";
+inline constexpr std::string_view code_closing = ")";
+// Where the system has no words for it either.
+inline constexpr std::string_view unknown_failure = "errore di sistema";
 
 }  // namespace cifre::user_texts
