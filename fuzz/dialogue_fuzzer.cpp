@@ -26,15 +26,16 @@
 #include "dialogue_output.hpp"
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
+#include "expected_texts.hpp"
 #include "reference_extraction.hpp"
 #include "scripted_streams.hpp"
-#include "user_texts.hpp"
 #include "utf8.hpp"
 
 namespace {
 
 using cifre::Entry;
 using cifre::test_support::ReferenceEntry;
+namespace expected = cifre::test_support::expected;
 
 void require(bool condition, const char* what) {
   if (!condition) {
@@ -130,7 +131,7 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
   ExpectedDialogue expected;
   std::string values;
   bool any_stored = false;
-  expected.output = cifre::user_texts::first_prompt;
+  expected.output = expected::first_prompt;
   for (const ReferenceEntry& entry : cifre::test_support::reference_entries(typed)) {
     expected.used.push_back(entry);
     if (entry.kind == Entry::Kind::end_of_input) break;
@@ -141,8 +142,7 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
     } else {
       expected.rejected.push_back(entry);
     }
-    expected.output +=
-        any_stored ? cifre::user_texts::next_prompt : cifre::user_texts::first_prompt;
+    expected.output += any_stored ? expected::next_prompt : expected::first_prompt;
   }
   expected.output += "3." + values + "\n";
   return expected;
@@ -272,12 +272,10 @@ void check_rejection(std::string_view message, const ReferenceEntry& rejected, b
     require(!shown_escaped(sequence.code_point), "a message carries a character shown escaped");
     rest.remove_prefix(sequence.length);
   }
-  const bool invalid = rejected.kind == Entry::Kind::not_an_integer;
-  const std::string expected =
-      (invalid ? "Valore non valido: " : "Valore fuori intervallo: ") +
-      quoted(rejected.word, from_utf16) +
-      (invalid ? " (serve un numero intero)" : " (ammessi da -2147483648 a 2147483647)");
-  require(message == expected, "a rejection message is not the expected one");
+  const std::string word = quoted(rejected.word, from_utf16);
+  require(message == (rejected.kind == Entry::Kind::not_an_integer ? expected::not_an_integer(word)
+                                                                   : expected::out_of_range(word)),
+          "a rejection message is not the expected one");
 }
 
 // How far above its smallest size a buffer is made, as a fuzz input picks it.
@@ -319,7 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(status == cifre::exit_failure, "a failed write ended with status 0");
     require(output.text == expected.output.substr(0, output_room), "output differs before failing");
     require(!messages.empty() &&
-                messages.back() == "cifre: errore di scrittura: spazio esaurito sul dispositivo",
+                messages.back() ==
+                    std::string(expected::write_failure_opening).append(expected::no_space),
             "the failed write was not reported last");
     messages.pop_back();
     require(messages.size() <= expected.rejected.size(), "more messages than rejected words");

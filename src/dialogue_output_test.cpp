@@ -7,6 +7,7 @@
 #include <string>
 
 #include "entered_values.hpp"
+#include "expected_texts.hpp"
 #include "scripted_streams.hpp"
 
 namespace cifre {
@@ -14,8 +15,8 @@ namespace {
 
 using test_support::RecordingOutput;
 
-const std::string first(user_texts::first_prompt);
-const std::string next(user_texts::next_prompt);
+const std::string first(test_support::expected::first_prompt);
+const std::string next(test_support::expected::next_prompt);
 
 // What each step of writing does to the screen line, at a terminal that shows the messages too:
 // whether a message written now would have to end the line first, and what has been written.

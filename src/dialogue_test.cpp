@@ -12,8 +12,8 @@
 #include "dialogue_output.hpp"
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
+#include "expected_texts.hpp"
 #include "scripted_streams.hpp"
-#include "user_texts.hpp"
 
 namespace cifre {
 namespace {
@@ -23,27 +23,25 @@ using test_support::EndlessInput;
 using test_support::RecordingOutput;
 using test_support::ScriptedInput;
 
-const std::string first(user_texts::first_prompt);
+namespace expected = test_support::expected;
+
+const std::string first(expected::first_prompt);
 
 std::string next(int count = 1) {
   std::string prompts;
-  for (int i = 0; i < count; ++i) prompts += user_texts::next_prompt;
+  for (int i = 0; i < count; ++i) prompts += expected::next_prompt;
   return prompts;
 }
 
-std::string invalid(const std::string& quoted) {
-  return "Valore non valido: " + quoted + " (serve un numero intero)\n";
-}
+std::string invalid(const std::string& quoted) { return expected::not_an_integer(quoted) + "\n"; }
 
 std::string out_of_range(const std::string& quoted) {
-  return "Valore fuori intervallo: " + quoted + " (ammessi da -2147483648 a 2147483647)\n";
+  return expected::out_of_range(quoted) + "\n";
 }
 
-std::string failure(const char* what, const std::string& reason) {
-  return std::string("cifre: errore di ") + what + ": " + reason + "\n";
+std::string failure(std::string_view opening, std::string_view reason) {
+  return std::string(opening).append(reason) + "\n";
 }
-
-const std::string no_space = "spazio esaurito sul dispositivo";
 
 // `count` of the widest values, both signs in turn, each after `separator`.
 std::string widest_values(int count, const std::string& separator = " ") {
@@ -196,8 +194,8 @@ TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
       ASSERT_FALSE(outcome.output_at_reads.empty());
       for (const std::string& shown : outcome.output_at_reads) {
         EXPECT_TRUE(expected.output.starts_with(shown)) << shown;
-        EXPECT_TRUE(shown.ends_with(user_texts::first_prompt) ||
-                    shown.ends_with(user_texts::next_prompt))
+        EXPECT_TRUE(shown.ends_with(expected::first_prompt) ||
+                    shown.ends_with(expected::next_prompt))
             << shown;
       }
     }
@@ -246,12 +244,14 @@ const DialogueCase dialogue_cases[] = {
          invalid(R"("a\"b\\c")"),
      1},
     {"ReadFailureKeepsTheValues", "1 2 ", first + next(2) + "3.12\n",
-     failure("lettura", "errore di input/output"), 1, EIO},
-    {"ReadFailureFirst", "", first + "3.\n", failure("lettura", "si tratta di una directory"), 1,
-     EISDIR},
+     failure(expected::read_failure_opening, expected::input_output_error), 1, EIO},
+    {"ReadFailureFirst", "", first + "3.\n",
+     failure(expected::read_failure_opening, expected::directory), 1, EISDIR},
     // A failure the program has no words of its own for: the system's, and the code to look up.
     {"UnlistedReadFailure", "4 ", first + next() + "3.4\n",
-     failure("lettura", std::strerror(ETIMEDOUT) + " (codice "s + std::to_string(ETIMEDOUT) + ")"),
+     failure(expected::read_failure_opening,
+             std::strerror(ETIMEDOUT) + std::string(expected::code_opening) +
+                 std::to_string(ETIMEDOUT) + std::string(expected::code_closing)),
      1, ETIMEDOUT},
 };
 
@@ -401,7 +401,7 @@ TEST(Dialogue, LeavesTheInputAtAWordBoundaryWhenWritingFails) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.reads, tried.reads);
     EXPECT_EQ(outcome.offset, tried.used);
-    EXPECT_EQ(outcome.diagnostics, failure("scrittura", no_space));
+    EXPECT_EQ(outcome.diagnostics, failure(expected::write_failure_opening, expected::no_space));
   }
 }
 
@@ -431,7 +431,7 @@ TEST(Dialogue, WritesTheLineEndsItIsGiven) {
   const Outcome outcome = run_script({.input = "1 x 2\r\n", .surroundings = windows});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, first + next(3) + "3.12\r\n");
-  EXPECT_EQ(outcome.diagnostics, "Valore non valido: \"x\" (serve un numero intero)\r\n");
+  EXPECT_EQ(outcome.diagnostics, expected::not_an_integer("\"x\"") + "\r\n");
 }
 
 // A terminal echoes what is typed on the line that the program writes on, but not Ctrl-D at a
@@ -496,12 +496,13 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
       {"after prompts", "1 4 abc\n-1\n", first + next(2) + "\n" + refused + next() + "3.14\n"},
       {"after Enter", "abc\n-1\n", first + refused + first + "3.\n"},
       {"then the number, after a failed read", "1 2",
-       first + next(2) + "\n" + failure("lettura", "errore di input/output") + "3.12\n"},
+       first + next(2) + "\n" +
+           failure(expected::read_failure_opening, expected::input_output_error) + "3.12\n"},
       // The echo of pasted lines stands before the prompts they earn.
       {"pasted", "7\nabc\n-1\n", first + next() + "\n" + refused + next() + "\n3.7\n", true},
       {"pasted, then the input fails", "7\nabc\n",
        first + next() + "\n" + refused + next() + "\n" +
-           failure("lettura", "errore di input/output") + "3.7\n",
+           failure(expected::read_failure_opening, expected::input_output_error) + "3.7\n",
        true},
   };
   for (const Case& typed : cases) {
@@ -538,7 +539,7 @@ TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
     const std::vector<std::string> steps = {
         "discard after: " + typed.output,
         "wait, to end with " + std::to_string(typed.status) + ", after: " + typed.output +
-            std::string(user_texts::close_prompt),
+            std::string(expected::close_prompt),
     };
     EXPECT_EQ(outcome.console_steps, steps);
   }
@@ -613,18 +614,18 @@ TEST(Dialogue, StopsReadingEndlessInputOnceWritingFails) {
   struct Case {
     std::size_t room;  // what standard output takes before it fails
     int error;
-    std::string reason;
+    std::string_view reason;
     int most_reads;
   };
   // Nothing fits: not even the first prompt, so nothing is read. A hundred kilobytes fit: the
   // prompts for the first read's entries overflow them when they are shown before the second.
   for (const Case& fault :
-       {Case{0, ENOSPC, no_space, 0}, Case{100'000, EPIPE, "pipe chiusa da chi leggeva", 1}}) {
+       {Case{0, ENOSPC, expected::no_space, 0}, Case{100'000, EPIPE, expected::reader_left, 1}}) {
     SCOPED_TRACE(fault.room);
     const Outcome outcome = run_script(
         {.input = "", .endless = true, .output_room = fault.room, .output_error = fault.error});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.diagnostics, failure("scrittura", fault.reason));
+    EXPECT_EQ(outcome.diagnostics, failure(expected::write_failure_opening, fault.reason));
     EXPECT_LE(outcome.reads, fault.most_reads);
   }
 }
@@ -667,7 +668,7 @@ TEST(Dialogue, ReportsAFailureToWriteTheNumber) {
   const Outcome outcome = run_script({.input = "1 2 5 -1", .output_room = prompts.size() + 2});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output, prompts + "3.");
-  EXPECT_EQ(outcome.diagnostics, failure("scrittura", no_space));
+  EXPECT_EQ(outcome.diagnostics, failure(expected::write_failure_opening, expected::no_space));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "expected_texts.hpp"
 #include "failure_reason.hpp"
 #include "utf8.hpp"
 
@@ -17,6 +18,7 @@ namespace cifre {
 namespace {
 
 using namespace std::string_literals;
+namespace expected = test_support::expected;
 
 std::string text_of(MessageLine& line, std::string_view line_end = "\n") {
   const std::span<const char> bytes = line.finished(line_end);
@@ -152,17 +154,23 @@ TEST(MessageLine, WritesNumbersInDecimal) {
 }
 
 TEST(MessageLine, GivesTheReasonForAFailure) {
-  EXPECT_EQ(text_of(MessageLine() << SystemError{ENOSPC}), "spazio esaurito sul dispositivo\n");
+  for (const auto& [error, text] : expected::failure_reasons) {
+    EXPECT_EQ(text_of(MessageLine() << SystemError{error}), std::string(text) + "\n");
+  }
   // A failure the program has no words of its own for: the system's, and the code to look up.
   EXPECT_EQ(text_of(MessageLine() << SystemError{ETIMEDOUT}),
-            std::strerror(ETIMEDOUT) + " (codice "s + std::to_string(ETIMEDOUT) + ")\n");
+            std::strerror(ETIMEDOUT) + std::string(expected::code_opening) +
+                std::to_string(ETIMEDOUT) + std::string(expected::code_closing) + "\n");
 }
 
 TEST(MessageLine, GivesTheCodeOfAWindowsFailureAsWindowsNumbersIt) {
   const std::string text =
       text_of(MessageLine() << SystemError{windows_error(1)} << "|" << SystemError{EBADF});
-  EXPECT_NE(text.find(" (codice 1)|descrittore di file non valido\n"), std::string::npos) << text;
-  EXPECT_GT(text.find(" (codice 1)"), 0U) << text;
+  const std::string code =
+      std::string(expected::code_opening) + "1" + std::string(expected::code_closing);
+  EXPECT_NE(text.find(code + "|" + std::string(expected::bad_descriptor) + "\n"), std::string::npos)
+      << text;
+  EXPECT_GT(text.find(code), 0U) << text;
 }
 
 TEST(MessageLine, CutsWhatPassesItsCapacityButKeepsTheLineEnd) {

@@ -143,10 +143,10 @@ std::u16string from_utf8(const std::vector<std::string>& writes, std::size_t roo
 TEST(Utf8ToUtf16, ConvertsAcrossTheEdgesOfWrites) {
   // Every edge of UTF-8's lengths among them.
   const std::string text =
-      "Valore non valido: \"\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80"
+      "Parola: \"\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80"
       "\xf4\x8f\xbf\xbf\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\"\r\n";
   const std::u16string expected =
-      u"Valore non valido: \"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010ffff\u00e8\u20ac"
+      u"Parola: \"\u007f\u0080\u07ff\u0800\uffff\U00010000\U0010ffff\u00e8\u20ac"
       u"\U0001f600\"\r\n";
   for (std::size_t cut = 0; cut <= text.size(); ++cut) {
     for (const std::size_t room : {std::size_t{4}, std::size_t{5}, std::size_t{4096}}) {

@@ -50,8 +50,8 @@ posix_only = unittest.skipIf(WINDOWS, "needs POSIX staging")
 windows_only = unittest.skipUnless(WINDOWS, "a Windows matter")
 plain_memory = unittest.skipIf(ARGUMENTS.sanitized, "sanitizers change the memory layout")
 
-from user_texts import (CLOSE, FIRST, MEMORY_OUT_PATTERN, NEXT, READ_FAILURE, WRITE_FAILURE,
-                        memory_out, not_an_integer, out_of_range)
+from user_texts import (CLOSE, FIRST, MEMORY_OUT_PATTERN, NEXT, READ_FAILURE, REASONS,
+                        WRITE_FAILURE, memory_out, not_an_integer, out_of_range)
 
 # Generous limits that only stop a hung program; no test measures time.
 HANG_GUARD_SECONDS = 60
@@ -72,16 +72,6 @@ def line(text):
     return text + LINE_END
 
 
-# The program's own words for the failures that these tests bring about.
-REASONS = {
-    errno.EBADF: "descrittore di file non valido",
-    errno.EFBIG: "file troppo grande",
-    errno.EISDIR: "si tratta di una directory",
-    errno.ENOSPC: "spazio esaurito sul dispositivo",
-    errno.EPIPE: "pipe chiusa da chi leggeva",
-}
-
-
 def limit_file_size(size):
     """What limits the files that the program writes to `size` bytes, with SIGXFSZ at its
     default, which ends a program that writes past the limit."""
@@ -99,7 +89,7 @@ def limit_address_space(size):
 
 
 def failure(opening, code):
-    return line(opening + REASONS[code].encode())
+    return line(opening + REASONS[code])
 
 
 class ExactBytes(unittest.TestCase):
