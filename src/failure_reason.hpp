@@ -23,7 +23,8 @@ constexpr int code_to_show(int error) {
 // table, the same on every system; empty for a code the table does not hold.
 std::string_view italian_reason(int error);
 
-// The system's own text for a failure, without a line end; defined with each system's streams.
+// The system's own text for a failure, without a line end; each system's is in a file of its own
+// (failure_reason_posix.cpp, failure_reason_win32.cpp).
 std::string_view system_reason(int error);
 
 }  // namespace cifre

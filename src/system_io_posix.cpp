@@ -12,9 +12,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 
-#include "failure_reason.hpp"
 #include "system_io.hpp"
 
 namespace cifre {
@@ -173,7 +171,5 @@ Surroundings detect_surroundings(ClosedPipe closed_pipe) {
                        .shows_messages = on_terminal && messages_with_output,
                        .typed_ahead = on_terminal ? &terminal_queue : nullptr}};
 }
-
-std::string_view system_reason(int error) { return std::strerror(error); }
 
 }  // namespace cifre
