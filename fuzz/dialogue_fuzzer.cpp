@@ -1,12 +1,19 @@
-// Feeds arbitrary bytes to the dialogue as its standard input and checks everything it writes
-// against a model built on the standard formatted extraction of a signed 32-bit integer.
+// Feeds arbitrary bytes to the dialogue as its standard input, in surroundings of every kind,
+// and checks everything it writes against a model built on the standard formatted extraction of
+// a signed 32-bit integer.
 //
-// The first byte of a fuzz input picks, in its low four bits, the size of the pieces the input
-// arrives in (0: all at once), and in its high four bits the size of the blocks that hold the
-// entered values; the second byte picks how many bytes standard output takes before it fails
-// (0: no limit); the third picks the sizes of the input buffer, in its low four bits, and of the
-// output buffer, in its high four bits (0: the program's own); the rest is what the user typed,
-// which may start with a byte-order mark (EF BB BF, or FF FE and FE FF for UTF-16).
+// A fuzz input starts with four bytes of settings, then what the user typed, which may start
+// with a byte-order mark (EF BB BF, or FF FE and FE FF for UTF-16):
+//   byte 0  low four bits: the size of the pieces the input arrives in (0: all at once);
+//           high four bits: the size of the blocks that hold the entered values, above the least
+//   byte 1  how many bytes standard output takes before it fails, in eights (0: no limit)
+//   byte 2  low four bits: the size of the input buffer; high four bits: of the output buffer
+//           (0: the program's own; else a step above the least)
+//   byte 3  the surroundings, a bit each: 1 CR LF line ends, 2 Ctrl-Z ends the input,
+//           4 messages collected rather than sent at once, 8 a terminal that echoes the input,
+//           16 which shows the messages too, 32 the input fails where it would end, 64 standard
+//           output's failure is a closed pipe rather than a full disk, 128 which ends the
+//           program silently, as SIGPIPE does
 
 #include <algorithm>
 #include <array>
@@ -125,16 +132,20 @@ struct ExpectedDialogue {
   std::string output;
   std::vector<ReferenceEntry> rejected;
   std::vector<ReferenceEntry> used;  // every entry read, up to -1 or the end of the input
+  bool reached_the_end = false;      // the input ran out before -1
 };
 
-ExpectedDialogue expected_dialogue(const std::string& typed) {
+ExpectedDialogue expected_dialogue(const std::string& typed, std::string_view line_end) {
   ExpectedDialogue expected;
   std::string values;
   bool any_stored = false;
   expected.output = expected::first_prompt;
   for (const ReferenceEntry& entry : cifre::test_support::reference_entries(typed)) {
     expected.used.push_back(entry);
-    if (entry.kind == Entry::Kind::end_of_input) break;
+    if (entry.kind == Entry::Kind::end_of_input) {
+      expected.reached_the_end = true;
+      break;
+    }
     if (entry.kind == Entry::Kind::value) {
       if (entry.value == cifre::end_marker) break;
       values += std::to_string(entry.value);
@@ -144,7 +155,8 @@ ExpectedDialogue expected_dialogue(const std::string& typed) {
     }
     expected.output += any_stored ? expected::next_prompt : expected::first_prompt;
   }
-  expected.output += "3." + values + "\n";
+  expected.output += "3." + values;
+  expected.output += line_end;
   return expected;
 }
 
@@ -185,11 +197,18 @@ void check_left_at_a_boundary(const std::string& typed, std::size_t offset,
           "after a failed write, the input was not left between two entries");
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
+// The lines of standard error, each ended by `line_end`. Where `blank_lines` (at a terminal), a
+// message may come after an empty line, which started it on a line of its own.
+std::vector<std::string_view> lines_of(std::string_view text, std::string_view line_end,
+                                       bool blank_lines) {
   std::vector<std::string_view> lines;
-  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end + 1);
+  for (std::size_t end = text.find(line_end); end != std::string_view::npos;
+       end = text.find(line_end)) {
+    const std::string_view line = text.substr(0, end);
+    require(line.find('\n') == std::string_view::npos, "a line end that is not the surroundings'");
+    require(!line.empty() || blank_lines, "an empty line on standard error");
+    if (!line.empty()) lines.push_back(line);
+    text.remove_prefix(end + line_end.size());
   }
   require(text.empty(), "standard error does not end with a line end");
   return lines;
@@ -282,53 +301,126 @@ void check_rejection(std::string_view message, const ReferenceEntry& rejected, b
 constexpr std::array<std::size_t, 15> small_size_steps = {0,  1,  2,  3,  4,  5,  7,  9,
                                                           12, 16, 21, 30, 45, 70, 200};
 
+// What the leading bytes of a fuzz input pick.
+struct Settings {
+  std::size_t piece_size = std::numeric_limits<std::size_t>::max();
+  std::size_t output_room = std::numeric_limits<std::size_t>::max();
+  int output_error = ENOSPC;
+  int read_error = 0;
+  cifre::Surroundings surroundings;
+  cifre::DialogueSizes sizes;
+};
+
+Settings settings_of(const std::uint8_t* data, std::size_t size) {
+  const auto byte = [&](std::size_t index) -> std::size_t {
+    return index < size ? data[index] : 0U;
+  };
+  Settings settings;
+  if (byte(0) % 16 != 0) settings.piece_size = byte(0) % 16;
+  // Blocks this small put a block boundary every few values, and buffers this small the ends of
+  // reads and writes everywhere.
+  settings.sizes.store_block = cifre::EnteredValues::smallest_block_size + byte(0) / 16;
+  if (byte(1) != 0) settings.output_room = byte(1) * 8;
+  if (byte(2) % 16 != 0) {
+    settings.sizes.input_buffer =
+        cifre::EntryReader::smallest_buffer + small_size_steps[byte(2) % 16 - 1];
+  }
+  if (byte(2) / 16 != 0) {
+    settings.sizes.output_buffer =
+        cifre::DialogueOutput::smallest_buffer + small_size_steps[byte(2) / 16 - 1];
+  }
+  const auto bit = [&](unsigned place) { return (byte(3) >> place & 1U) != 0; };
+  cifre::Surroundings& surroundings = settings.surroundings;
+  surroundings.line_end = bit(0) ? "\r\n" : "\n";
+  surroundings.ctrl_z_ends_input = bit(1);
+  surroundings.streams_share_destination = !bit(2);
+  surroundings.terminal.echoes_input = bit(3);
+  surroundings.terminal.shows_messages = bit(3) && bit(4);
+  if (bit(5)) settings.read_error = EIO;
+  if (bit(6)) settings.output_error = EPIPE;
+  surroundings.reader_leaving_ends_program = bit(6) && bit(7);
+  return settings;
+}
+
+constexpr std::size_t settings_bytes = 4;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::size_t piece_size =
-      size > 0 && data[0] % 16 != 0 ? data[0] % 16 : std::numeric_limits<std::size_t>::max();
-  const std::size_t output_room =
-      size > 1 && data[1] != 0 ? std::size_t{data[1]} * 8 : std::numeric_limits<std::size_t>::max();
-  const std::size_t skipped = std::min<std::size_t>(size, 3);
+  const Settings settings = settings_of(data, size);
+  const std::size_t skipped = std::min(size, settings_bytes);
   const std::string typed(reinterpret_cast<const char*>(data) + skipped, size - skipped);
-  const TypedText text = decode_typed(typed);
 
-  cifre::test_support::RecordingOutput output(output_room, ENOSPC);
+  cifre::test_support::RecordingOutput output(settings.output_room, settings.output_error);
   cifre::test_support::RecordingOutput diagnostics;
-  cifre::test_support::ScriptedInput input(typed, piece_size);
-  // Blocks this small put a block boundary every few values, and buffers this small the ends of
-  // reads and writes everywhere.
-  cifre::DialogueSizes sizes{.store_block = cifre::EnteredValues::smallest_block_size +
-                                            (size > 0 ? data[0] / 16 : 0)};
-  if (size > 2 && data[2] % 16 != 0) {
-    sizes.input_buffer = cifre::EntryReader::smallest_buffer + small_size_steps[data[2] % 16 - 1];
-  }
-  if (size > 2 && data[2] / 16 != 0) {
-    sizes.output_buffer =
-        cifre::DialogueOutput::smallest_buffer + small_size_steps[data[2] / 16 - 1];
-  }
-  const int status = cifre::run_dialogue(input, output, diagnostics, {}, sizes);
+  cifre::test_support::ScriptedInput input(typed, settings.piece_size, settings.read_error);
+  const int status =
+      cifre::run_dialogue(input, output, diagnostics, settings.surroundings, settings.sizes);
 
-  const ExpectedDialogue expected = expected_dialogue(text.text);
+  // The text as the program takes it: decoded, and up to a Ctrl-Z where that ends the input.
+  TypedText text = decode_typed(typed);
+  if (settings.surroundings.ctrl_z_ends_input) {
+    text.text = text.text.substr(0, text.text.find('\x1a'));
+  }
+  const std::string_view line_end = settings.surroundings.line_end;
+  const cifre::Terminal& terminal = settings.surroundings.terminal;
+  const ExpectedDialogue expected = expected_dialogue(text.text, line_end);
   const std::size_t left_at = text_position(text, input.offset());
-  std::vector<std::string_view> messages = lines_of(diagnostics.text);
-  const bool output_failed = expected.output.size() > output_room;
+  std::vector<std::string_view> messages =
+      lines_of(diagnostics.text, line_end, terminal.shows_messages);
+
+  // At a terminal, the number may start a line of its own: which, the model does not say.
+  std::vector<std::string> outputs = {expected.output};
+  if (terminal.echoes_input) {
+    std::string on_its_own_line = expected.output;
+    on_its_own_line.insert(on_its_own_line.rfind("3."), line_end);
+    outputs.push_back(on_its_own_line);
+  }
+  const auto shown = std::find_if(outputs.begin(), outputs.end(), [&](const std::string& whole) {
+    return output.text == whole.substr(0, settings.output_room);
+  });
+  require(shown != outputs.end(), "output differs from the reference");
+  const bool output_failed = shown->size() > settings.output_room;
+  // Where the input ran out before -1 and did not end at a Ctrl-Z, it fails there.
+  const bool read_failed = settings.read_error != 0 && expected.reached_the_end &&
+                           text.text.size() == decode_typed(typed).text.size();
   if (output_failed) {
-    require(status == cifre::exit_failure, "a failed write ended with status 0");
-    require(output.text == expected.output.substr(0, output_room), "output differs before failing");
-    require(!messages.empty() &&
-                messages.back() ==
-                    std::string(expected::write_failure_opening).append(expected::no_space),
-            "the failed write was not reported last");
-    messages.pop_back();
+    const bool silent = settings.surroundings.reader_leaving_ends_program;
+    bool reported = !silent;
+    if (!silent) {
+      const std::string_view reason =
+          settings.output_error == EPIPE ? expected::reader_left : expected::no_space;
+      require(!messages.empty() &&
+                  messages.back() == std::string(expected::write_failure_opening).append(reason),
+              "the failed write was not reported last");
+      messages.pop_back();
+    }
+    if (!messages.empty() &&
+        messages.back() ==
+            std::string(expected::read_failure_opening).append(expected::input_output_error)) {
+      require(read_failed, "a read failure reported where the input did not fail");
+      messages.pop_back();
+      reported = true;
+    }
     require(messages.size() <= expected.rejected.size(), "more messages than rejected words");
+    reported = reported || !messages.empty();
+    require(status == (reported ? cifre::exit_failure : cifre::exit_success),
+            "status does not match what was reported");
     check_left_at_a_boundary(text.text, left_at, expected.used);
   } else {
-    require(output.text == expected.output, "output differs from the reference");
     check_given_back(text.text, left_at, expected.used);
+    if (read_failed) {
+      require(
+          !messages.empty() &&
+              messages.back() ==
+                  std::string(expected::read_failure_opening).append(expected::input_output_error),
+          "the failed read was not reported last");
+      messages.pop_back();
+    }
     require(messages.size() == expected.rejected.size(), "not one message per rejected word");
-    require(status == (messages.empty() ? cifre::exit_success : cifre::exit_failure),
-            "status does not match what was reported");
+    require(
+        status == (messages.empty() && !read_failed ? cifre::exit_success : cifre::exit_failure),
+        "status does not match what was reported");
   }
   for (std::size_t index = 0; index < messages.size(); ++index) {
     check_rejection(messages[index], expected.rejected[index], text.from_utf16);
