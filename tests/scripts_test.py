@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The scripts in tools/ as a newcomer meets them: --help, an unknown option, and what
+"""The scripts in tools/ as a newcomer meets them: --help, wrong arguments, and what
 install-packages.sh names where Debian's package tools are missing.
 
 Usage: scripts_test.py TOOLS_DIR
@@ -45,12 +45,31 @@ class Scripts(unittest.TestCase):
                     self.assertNotIn(b"set -e", result.stdout)
                     self.assertEqual(called, "")
 
-    def test_an_unknown_option_is_refused(self):
-        for name in SCRIPTS:
-            with self.subTest(script=name):
-                result, called = self.run_script(name, "--no-such-option")
+    def test_wrong_arguments_are_refused_with_the_usage(self):
+        """An unknown option, a stray or a missing argument, wherever the options stand: the
+        script says what is wrong and how it is used, on one line, and does nothing."""
+        cases = [(name, ["--no-such-option"], "unknown option '--no-such-option'")
+                 for name in SCRIPTS]
+        cases += [
+            ("install-build-tools.sh", ["foo", "--program-only"], "unexpected argument 'foo'"),
+            ("install-build-tools.sh", ["--program-only", "foo"], "unexpected argument 'foo'"),
+            ("install-cross-tools.sh", ["foo"], "unexpected argument 'foo'"),
+            ("install-packages.sh", [], "missing argument"),
+            ("make-packages.sh", ["build"], "unexpected argument 'build'"),
+            ("static-checks.sh", [], "missing argument"),
+            ("wine-server.sh", [], "missing argument"),
+            ("wine-server.sh", ["prefix"], "missing argument"),
+            ("wine-server.sh", ["prefix", "start", "now"], "unexpected argument 'now'"),
+            ("wine-server.sh", ["prefix", "restart"], "unknown action 'restart'"),
+        ]
+        for name, arguments, complaint in cases:
+            with self.subTest(script=name, arguments=arguments):
+                result, called = self.run_script(name, *arguments)
                 self.assertEqual(result.returncode, 2)
-                self.assertIn(b"unknown option '--no-such-option'", result.stderr)
+                usage = subprocess.run(["sed", "-n", "s/^# Usage: /usage: /p",
+                                        os.path.join(TOOLS, name)], capture_output=True,
+                                       text=True, check=True).stdout.splitlines()[0]
+                self.assertEqual(result.stderr.decode(), f"{name}: {complaint}; {usage}\n")
                 self.assertEqual(called, "")
 
     def test_off_debian_only_the_missing_are_named(self):

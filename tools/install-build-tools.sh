@@ -8,10 +8,10 @@
 # skips what is there, and uses sudo when not root.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
-check_options "--program-only" "$@"
+check_arguments "--program-only" 0 0 "$@"
 # Each package with the command it puts on PATH, where it has one.
 packages=(g++:g++ cmake:cmake ninja-build:ninja)
-if [ "${1:-}" != "--program-only" ]; then
+if ! given --program-only; then
   packages+=(python3:python3 googletest libgtest-dev time:/usr/bin/time clang:clang++
              libclang-rt-14-dev clang-tidy:clang-tidy clang-format:clang-format cppcheck:cppcheck
              valgrind:valgrind dpkg-dev:dpkg-shlibdeps file:file man-db:man)

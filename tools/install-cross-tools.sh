@@ -5,6 +5,6 @@
 # does, skips what is there, and uses sudo when not root.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
-check_options "" "$@"
+check_arguments "" 0 0 "$@"
 exec "$(dirname "$0")/install-packages.sh" \
   g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix wine:wine wine64

@@ -7,17 +7,17 @@
 # packages whose commands are missing are named, for installing their equivalents by hand.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
-check_options "" "$@"
+check_arguments "" 1 "" "$@"
 
 packages=()
-for argument in "$@"; do
+for argument in "${arguments[@]}"; do
   packages+=("${argument%%:*}")
 done
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   missing_commands=()
   missing_packages=()
-  for argument in "$@"; do
+  for argument in "${arguments[@]}"; do
     if [[ $argument == *:* ]] && ! command -v "${argument#*:}" >/dev/null 2>&1; then
       missing_commands+=("${argument#*:}")
       missing_packages+=("${argument%%:*}")

@@ -7,7 +7,7 @@
 # before it does.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
-check_options "" "$@"
+check_arguments "" 0 0 "$@"
 cd "$(dirname "$0")/.."
 tools/install-build-tools.sh --program-only
 tools/install-packages.sh dpkg-dev:dpkg-shlibdeps file:file lintian:lintian

@@ -1,10 +1,14 @@
 # Sourced by the scripts in tools/, before they do anything: -h or --help prints the script's
-# opening comment, and an option that the script does not take is refused with status 2.
-# Usage: check_options "OPTION..." "$@"
+# opening comment; an option that the script does not take, or too few or too many other
+# arguments, is refused with the script's usage line and status 2. Options may come anywhere.
+# Usage: check_arguments "OPTION..." LEAST MOST "$@"   (MOST empty: any number)
+# Leaves the options given in `options` and the other arguments, in order, in `arguments`.
 
-check_options() {
-  local known=" $1 " argument
-  shift
+check_arguments() {
+  local known=" $1 " least=$2 most=$3 argument
+  shift 3
+  options=()
+  arguments=()
   for argument in "$@"; do
     case $argument in
       -h | --help)
@@ -13,11 +17,25 @@ check_options() {
         exit 0
         ;;
       -*)
-        if [[ $known != *" $argument "* ]]; then
-          echo "$(basename "$0"): unknown option '$argument'; --help says what it takes" >&2
-          exit 2
-        fi
+        [[ $known == *" $argument "* ]] || refuse "unknown option '$argument'"
+        options+=("$argument")
         ;;
+      *) arguments+=("$argument") ;;
     esac
   done
+  if [ "${#arguments[@]}" -lt "$least" ]; then
+    refuse "missing argument"
+  elif [ -n "$most" ] && [ "${#arguments[@]}" -gt "$most" ]; then
+    refuse "unexpected argument '${arguments[$most]}'"
+  fi
+}
+
+# Whether the option was given.
+given() {
+  [[ " ${options[*]} " == *" $1 "* ]]
+}
+
+refuse() {
+  echo "$(basename "$0"): $1; $(sed -n 's/^# Usage: /usage: /p' "$0" | head -n 1)" >&2
+  exit 2
 }

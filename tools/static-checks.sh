@@ -5,9 +5,9 @@
 # source, the fuzzer's included. Installs nothing: tools/install-build-tools.sh brings the tools.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
-check_options "" "$@"
+check_arguments "" 1 1 "$@"
 cd "$(dirname "$0")/.."
-build_dir=${1:?usage: $0 BUILD_DIR}
+build_dir=${arguments[0]}
 mapfile -t sources < <(find src fuzz bench tests -name '*.cpp' -o -name '*.hpp' | sort)
 # clang-tidy checks what the build compiles; the other platform's files are not among them.
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' |

@@ -5,9 +5,9 @@
 # outlives the tests would otherwise hold their pipes open.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
-check_options "" "$@"
-export WINEPREFIX="$1" WINEDEBUG=-all
-case "$2" in
+check_arguments "" 2 2 "$@"
+export WINEPREFIX="${arguments[0]}" WINEDEBUG=-all
+case "${arguments[1]}" in
   start)
     mkdir -p "$WINEPREFIX"
     # A server left over from an earlier run would keep this one from starting.
@@ -18,8 +18,5 @@ case "$2" in
   stop)
     wineserver -k </dev/null >/dev/null 2>&1 || true
     ;;
-  *)
-    echo "usage: $0 PREFIX start|stop" >&2
-    exit 2
-    ;;
+  *) refuse "unknown action '${arguments[1]}'" ;;
 esac
