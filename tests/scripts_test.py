@@ -56,7 +56,7 @@ class Scripts(unittest.TestCase):
             ("install-cross-tools.sh", ["foo"], "unexpected argument 'foo'"),
             ("install-packages.sh", [], "missing argument"),
             ("make-packages.sh", ["build"], "unexpected argument 'build'"),
-            ("static-checks.sh", [], "missing argument"),
+            ("static-checks.sh", ["build-fuzz"], "unexpected argument 'build-fuzz'"),
             ("wine-server.sh", [], "missing argument"),
             ("wine-server.sh", ["prefix"], "missing argument"),
             ("wine-server.sh", ["prefix", "start", "now"], "unexpected argument 'now'"),

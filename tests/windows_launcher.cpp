@@ -68,15 +68,15 @@ std::string pipe_name() {
 }
 
 HANDLE named_pipe_server(DWORD access, DWORD mode, DWORD buffer_size = 1 << 16) {
-  const HANDLE server =
+  HANDLE server =
       CreateNamedPipeA(pipe_name().c_str(), access, mode, 1, buffer_size, buffer_size, 0, nullptr);
   if (server == INVALID_HANDLE_VALUE) fail("CreateNamedPipe");
   return server;
 }
 
 HANDLE reading_client(SECURITY_ATTRIBUTES* inheritance = &inherited) {
-  const HANDLE client = CreateFileA(pipe_name().c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
-                                    inheritance, OPEN_EXISTING, 0, nullptr);
+  HANDLE client = CreateFileA(pipe_name().c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
+                              inheritance, OPEN_EXISTING, 0, nullptr);
   if (client == INVALID_HANDLE_VALUE) fail("CreateFile on the pipe");
   return client;
 }
@@ -114,7 +114,7 @@ int status_of(HANDLE process) {
 // Copies what comes through `pipe` to the launcher's own output, from half a second on.
 void drain_late(HANDLE pipe) {
   Sleep(500);
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   char drained[1024];
   DWORD count = 0;
   while (ReadFile(pipe, drained, sizeof drained, &count, nullptr) != 0) {
@@ -123,7 +123,7 @@ void drain_late(HANDLE pipe) {
 }
 
 DWORD WINAPI copy_to_own_errors(void* pipe) {
-  const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
   char copied[1024];
   DWORD count = 0;
   while (ReadFile(pipe, copied, sizeof copied, &count, nullptr) != 0) {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   if (kind == "non-blocking-input") {
     const Pipe pipe = anonymous_pipe(0, true);
     set_pipe_mode(pipe.read, PIPE_READMODE_BYTE | PIPE_NOWAIT);
-    const HANDLE process = start(program, pipe.read, own_output());
+    HANDLE process = start(program, pipe.read, own_output());
     CloseHandle(pipe.read);
     for (const std::string_view piece : {"5 ", "", "6 ", "-1\r\n"}) {
       Sleep(200);
@@ -160,15 +160,14 @@ int main(int argc, char** argv) {
   if (kind == "non-blocking-output") {
     const Pipe pipe = anonymous_pipe(4096, false);
     set_pipe_mode(pipe.write, PIPE_READMODE_BYTE | PIPE_NOWAIT);
-    const HANDLE process = start(program, own_input(), pipe.write);
+    HANDLE process = start(program, own_input(), pipe.write);
     CloseHandle(pipe.write);
     drain_late(pipe.read);
     return status_of(process);
   }
   if (kind == "outbound-server") {
-    const HANDLE server =
-        named_pipe_server(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 4096);
-    const HANDLE client = reading_client(nullptr);
+    HANDLE server = named_pipe_server(PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 4096);
+    HANDLE client = reading_client(nullptr);
     DWORD outgoing = 0;
     DWORD incoming = 0;
     if (GetNamedPipeInfo(server, nullptr, &outgoing, &incoming, nullptr) != 0 ||
@@ -176,26 +175,26 @@ int main(int argc, char** argv) {
       (void)std::fprintf(stderr, "cifre_launcher: GetNamedPipeInfo took the outbound end\n");
       return 101;
     }
-    const HANDLE program_end = inheritable(server);
+    HANDLE program_end = inheritable(server);
     CloseHandle(server);
-    const HANDLE process = start(program, own_input(), program_end);
+    HANDLE process = start(program, own_input(), program_end);
     CloseHandle(program_end);  // the pipe ends with the program
     drain_late(client);
     return status_of(process);
   }
   if (kind == "two-pipes") {
-    const HANDLE server =
+    HANDLE server =
         named_pipe_server(PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE);
-    const HANDLE client = CreateFileA(pipe_name().c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
-                                      &inherited, OPEN_EXISTING, 0, nullptr);
+    HANDLE client = CreateFileA(pipe_name().c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                                &inherited, OPEN_EXISTING, 0, nullptr);
     if (client == INVALID_HANDLE_VALUE) fail("CreateFile on the pipe");
     const Pipe errors = anonymous_pipe(0, false);
-    const HANDLE process = start(program, own_input(), client, errors.write);
+    HANDLE process = start(program, own_input(), client, errors.write);
     CloseHandle(client);
     CloseHandle(errors.write);
-    const HANDLE copier = CreateThread(nullptr, 0, copy_to_own_errors, errors.read, 0, nullptr);
+    HANDLE copier = CreateThread(nullptr, 0, copy_to_own_errors, errors.read, 0, nullptr);
     if (copier == nullptr) fail("CreateThread");
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     std::string message(1 << 17, '\0');
     DWORD count = 0;
     int writes = 0;
@@ -210,12 +209,12 @@ int main(int argc, char** argv) {
   }
   if (kind == "message-pipe" || kind == "disconnecting-server") {
     const bool messages = kind == "message-pipe";
-    const HANDLE server =
+    HANDLE server =
         named_pipe_server(PIPE_ACCESS_OUTBOUND,
                           messages ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE : PIPE_TYPE_BYTE);
-    const HANDLE client = reading_client();
+    HANDLE client = reading_client();
     if (messages) set_pipe_mode(client, PIPE_READMODE_MESSAGE);
-    const HANDLE process = start(program, client, own_output());
+    HANDLE process = start(program, client, own_output());
     CloseHandle(client);
     if (messages) {
       std::string large;
@@ -232,14 +231,14 @@ int main(int argc, char** argv) {
     return status_of(process);
   }
   if (kind == "directory") {
-    const HANDLE directory =
+    HANDLE directory =
         CreateFileA(".", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     &inherited, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (directory == INVALID_HANDLE_VALUE) fail("CreateFile on a directory");
     return status_of(start(program, directory, own_output()));
   }
   if (kind == "listening-pipe") {
-    const HANDLE server = named_pipe_server(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
+    HANDLE server = named_pipe_server(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
     return status_of(start(program, inheritable(server), own_output()));
   }
   (void)std::fprintf(stderr, "cifre_launcher: unknown kind %s\n", argv[1]);

@@ -1,28 +1,72 @@
 #!/usr/bin/env bash
-# Usage: tools/static-checks.sh BUILD_DIR
+# Usage: tools/static-checks.sh
 # clang-format, clang-tidy and cppcheck over the project's own sources; fails on any finding.
-# BUILD_DIR holds the compile_commands.json that clang-tidy reads: the fuzz build's covers every
-# source, the fuzzer's included. Installs nothing: tools/install-build-tools.sh brings the tools.
+# clang-tidy reads the compile commands of the fuzz build, which compiles every source but the
+# Windows ones, and, where the MinGW-w64 cross compiler is installed, of the Windows test build
+# for the Windows ones, with the cross target; it configures both first (build-fuzz/,
+# build-windows-test/). Says which sources each check read, and which none could. Installs
+# nothing: tools/install-build-tools.sh and tools/install-cross-tools.sh bring the tools.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
-check_arguments "" 1 1 "$@"
+check_arguments "" 0 0 "$@"
 cd "$(dirname "$0")/.."
-build_dir=${arguments[0]}
+
+# Configures `preset`, whose compile commands clang-tidy reads, or refuses.
+configure() {
+  if ! cmake --preset "$1" >/dev/null 2>&1; then
+    echo "static-checks.sh: cannot configure the $1 preset, which clang-tidy reads" \
+      "('cmake --preset $1' says why)" >&2
+    exit 2
+  fi
+}
+
+# The units in a build's compile commands, of those given on standard input.
+compiled_in() {
+  local commands=$1/compile_commands.json unit
+  while read -r unit; do
+    if grep -q "\"file\": \".*/$unit\"" "$commands"; then echo "$unit"; fi
+  done
+}
+
 mapfile -t sources < <(find src fuzz bench tests -name '*.cpp' -o -name '*.hpp' | sort)
-# clang-tidy checks what the build compiles; the other platform's files are not among them.
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
-  while read -r unit; do grep -q "\"file\": \".*/$unit\"" "$build_dir/compile_commands.json" && echo "$unit"; done)
+mapfile -t all_units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
 
 echo "-- clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
-echo "-- clang-tidy: ${#units[@]} files"
+configure fuzz
+mapfile -t units < <(printf '%s\n' "${all_units[@]}" | compiled_in build-fuzz)
+echo "-- clang-tidy: ${#units[@]} units as the fuzz build compiles them, and the headers they include"
 # clang-tidy counts the warnings it kept quiet in system headers on every file; only findings matter.
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet 2>&1 |
-  { grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
+quiet_counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p build-fuzz --quiet 2>&1 |
+  { grep -v -E "$quiet_counts" || true; }
 
-echo "-- cppcheck"
-cppcheck --std=c++20 --language=c++ --library=googletest \
+mapfile -t left < <(printf '%s\n' "${all_units[@]}" | grep -vxF -f <(printf '%s\n' "${units[@]}"))
+cross=x86_64-w64-mingw32-g++-posix
+if ! command -v "$cross" >/dev/null 2>&1; then
+  echo "-- clang-tidy for Windows: skipped, $cross is missing (tools/install-cross-tools.sh)"
+else
+  configure windows-test
+  mapfile -t windows_units < <(printf '%s\n' "${left[@]}" | compiled_in build-windows-test)
+  echo "-- clang-tidy for Windows: ${#windows_units[@]} units as the Windows test build compiles them"
+  # clang reads the cross compiler's own C++ headers, which it does not find by itself.
+  cross_target=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
+  while read -r directory; do
+    cross_target+=(--extra-arg=-isystem"$directory")
+  done < <("$cross" -E -x c++ -v - </dev/null 2>&1 |
+    sed -n '/<...> search starts here/,/End of search list/p' | sed -n 's/^ \(.*c++.*\)$/\1/p')
+  printf '%s\n' "${windows_units[@]}" |
+    xargs -P "$(nproc)" -n 1 clang-tidy -p build-windows-test --quiet "${cross_target[@]}" 2>&1 |
+    { grep -v -E "$quiet_counts" || true; }
+  mapfile -t left < <(printf '%s\n' "${left[@]}" | grep -vxF -f <(printf '%s\n' "${windows_units[@]}"))
+fi
+if [ "${#left[@]}" -ne 0 ]; then
+  echo "-- clang-tidy could not read, as no build here compiles them: ${left[*]}"
+fi
+
+echo "-- cppcheck: ${#sources[@]} files"
+cppcheck -j "$(nproc)" --std=c++20 --language=c++ --library=googletest \
   --enable=warning,performance,portability,style --inline-suppr --error-exitcode=1 --quiet \
   --suppress=missingIncludeSystem -I src src fuzz bench tests
 echo "-- all clean"
