@@ -14,6 +14,7 @@
 #include "entry_reader.hpp"
 #include "expected_texts.hpp"
 #include "scripted_streams.hpp"
+#include "utf16_text.hpp"
 
 namespace cifre {
 namespace {
@@ -22,6 +23,7 @@ using namespace std::string_literals;
 using test_support::EndlessInput;
 using test_support::RecordingOutput;
 using test_support::ScriptedInput;
+using test_support::utf16;
 
 namespace expected = test_support::expected;
 
@@ -284,18 +286,6 @@ TEST(Dialogue, GivesBackWhatItReadAheadButDidNotUse) {
       EXPECT_EQ(outcome.give_backs, 1);
     }
   }
-}
-
-// `text` in UTF-16 after its byte-order mark, as Windows PowerShell and Notepad write it.
-std::string utf16(std::u16string_view text, bool big_endian = false) {
-  std::string bytes = big_endian ? "\xfe\xff" : "\xff\xfe";
-  for (const char16_t unit : text) {
-    const auto high = static_cast<char>(unit >> 8U);
-    const auto low = static_cast<char>(unit & 0xffU);
-    bytes += big_endian ? high : low;
-    bytes += big_endian ? low : high;
-  }
-  return bytes;
 }
 
 // Text as Windows tools write it: with a byte-order mark, or in UTF-16. The input's offset is

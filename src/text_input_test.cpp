@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "scripted_streams.hpp"
+#include "utf16_text.hpp"
 
 namespace cifre {
 namespace {
 
 using test_support::ScriptedInput;
-
-// `text` in UTF-16, little-endian, after its byte-order mark.
-std::string utf16(std::u16string_view text) {
-  std::string bytes = "\xff\xfe";
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xffU);
-    bytes += static_cast<char>(unit >> 8U);
-  }
-  return bytes;
-}
+using test_support::utf16;
 
 struct Reading {
   std::string text;
@@ -77,6 +69,28 @@ TEST(TextInput, GivesBackInTheInputsOwnBytes) {
     const Reading reading = read_all(tried.input, tried.piece_size, tried.unused);
     EXPECT_EQ(reading.text, tried.text);
     EXPECT_EQ(reading.offset, tried.offset);
+  }
+}
+
+// Every edge of UTF-8's lengths and of the surrogates' halves, in either byte order, however
+// the bytes come.
+TEST(TextInput, DecodesEveryEdgeOfUtf16) {
+  const std::u16string_view units =
+      u"\u007f\u0080\u07ff\u0800\ud7ff\ue000\uffff\U00010000\U0010ffff\xd800 \xdbff "
+      u"\xdc00 \xdfff";
+  const std::string text =
+      "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf"
+      "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\xed\xa0\x80 \xed\xaf\xbf \xed\xb0\x80 "
+      "\xed\xbf\xbf";
+  for (const bool big_endian : {false, true}) {
+    for (const std::size_t piece_size : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+      SCOPED_TRACE(std::string(big_endian ? "big" : "little") + "-endian, pieces of " +
+                   std::to_string(piece_size));
+      const std::string input = utf16(units, big_endian);
+      const Reading reading = read_all(input, piece_size, 0);
+      EXPECT_EQ(reading.text, text);
+      EXPECT_EQ(reading.offset, input.size());
+    }
   }
 }
 

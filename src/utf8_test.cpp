@@ -19,6 +19,20 @@ TEST(Utf8, TellsCharactersFromInvalidAndCutShortBytes) {
   };
   const Case cases[] = {
       {"a", Kind::character, U'a', 1},
+      // Each length's first and last character, and the surrogates' neighbours.
+      {"\x7f", Kind::character, U'\u007f', 1},
+      {"\xc2\x80", Kind::character, U'\u0080', 2},
+      {"\xdf\xbf", Kind::character, U'\u07ff', 2},
+      {"\xe0\xa0\x80", Kind::character, U'\u0800', 3},
+      {"\xed\x9f\xbf", Kind::character, U'\ud7ff', 3},
+      {"\xee\x80\x80", Kind::character, U'\ue000', 3},
+      {"\xef\xbf\xbf", Kind::character, U'\uffff', 3},
+      {"\xf0\x90\x80\x80", Kind::character, U'\U00010000', 4},
+      // Just past each edge, an overlong form or past U+10FFFF.
+      {"\xc1\xbf", Kind::invalid, 0, 1},
+      {"\xe0\x9f\xbf", Kind::invalid, 0, 1},
+      {"\xf0\x8f\xbf\xbf", Kind::invalid, 0, 1},
+      {"\xed\xbf\xbf", Kind::invalid, 0, 1},
       {"\xc3\xa8x", Kind::character, U'\u00e8', 2},
       {"\xe2\x82\xac", Kind::character, U'\u20ac', 3},
       {"\xf0\x9f\x98\x80", Kind::character, U'\U0001f600', 4},

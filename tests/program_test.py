@@ -857,8 +857,12 @@ class SharedStreams(unittest.TestCase):
         past_an_entry = rb"\n?(1234|abc)\n"
         at_a_value = rb"1234\n"
 
-        def sigpipe(disposition):
-            return lambda: signal.signal(signal.SIGPIPE, disposition)
+        def sigpipe(disposition, blocked=False):
+            def prepare():
+                signal.signal(signal.SIGPIPE, disposition)
+                if blocked:
+                    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGPIPE})
+            return prepare
 
         def no_memory(stderr):
             return re.search(MEMORY_OUT_PATTERN + rb"\n$", stderr)
@@ -870,6 +874,9 @@ class SharedStreams(unittest.TestCase):
             ("a reader that leaves, SIGPIPE at its default", "head", sigpipe(signal.SIG_DFL),
              -signal.SIGPIPE, lambda stderr: WRITE_FAILURE not in stderr, past_an_entry),
             ("a reader that leaves, SIGPIPE ignored", "head", sigpipe(signal.SIG_IGN), 1,
+             lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.EPIPE)), past_an_entry),
+            # At its default but blocked, SIGPIPE cannot end the program: the write fails.
+            ("a reader that leaves, SIGPIPE blocked", "head", sigpipe(signal.SIG_DFL, True), 1,
              lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.EPIPE)), past_an_entry),
             ("a file-size limit", "file", limit_file_size(1000), 1,
              lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.EFBIG)), past_an_entry),
