@@ -117,7 +117,7 @@ void OutputBuffer::write_encoded_integers(std::span<const unsigned char> encoded
       cursor += text[3];
       if (value_code::is_small(first)) {
         ++next;
-      } else if (value_code::is_decimal_among_wider(first)) {
+      } else if (value_code::has_decimal_bit(first)) {
         std::uint32_t packed = 0;
         std::memcpy(&packed, next + 1, sizeof packed);
         cursor = write_digits(value_code::unpack_digits(packed), cursor);

@@ -65,7 +65,7 @@ TEST(ValueCode, TellsTheFormsApartByTheFirstByte) {
     EXPECT_EQ(value_code::is_small(bytes[0]), small);
     EXPECT_EQ(value_code::is_decimal(bytes[0]), decimal);
     if (!small) {
-      EXPECT_EQ(value_code::is_decimal_among_wider(bytes[0]), decimal);
+      EXPECT_EQ(value_code::has_decimal_bit(bytes[0]), decimal);
     }
   }
 }
