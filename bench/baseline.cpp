@@ -11,11 +11,11 @@ int main() {
   std::vector<std::int32_t> values;
   std::int32_t value = 0;
   std::cout << cifre::user_texts::first_prompt;
-  std::cin >> value;
-  while (value != -1) {
+  // Input that ends, or that is not a number, ends the entry too, rather than storing the 0 that
+  // a failed extraction leaves, for ever.
+  while (std::cin >> value && value != -1) {
     values.push_back(value);
     std::cout << cifre::user_texts::next_prompt;
-    std::cin >> value;
   }
   std::cout << "3.";
   for (std::size_t index = 0; index < values.size(); ++index) std::cout << values[index];
