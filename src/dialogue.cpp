@@ -1,6 +1,5 @@
 #include "dialogue.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -18,12 +17,17 @@
 #include "plain_values.hpp"
 #include "text_input.hpp"
 #include "tied_input.hpp"
+#include "user_texts.hpp"
+
+// The exchange with the user, from the first prompt to the number: Dialogue wires the reading,
+// the keeping and the writing together and runs the entries through them; run_dialogue finds
+// the memory they work in.
 
 namespace cifre {
 namespace {
 
-// UTF-16 input on its way to UTF-8 (see text_input.hpp). Static, like the fallback buffers below,
-// so that it costs nothing where the input is not UTF-16, and needs no memory from the system.
+// UTF-16 input on its way to UTF-8 (see text_input.hpp): static, so that it costs nothing where
+// the input is not UTF-16, and needs no memory from the system.
 constexpr std::size_t utf16_unit_count = std::size_t{16} << 10;
 std::array<char16_t, utf16_unit_count> utf16_units;
 std::array<char, Utf16ToUtf8::most_bytes(utf16_unit_count) + Utf16ToUtf8::most_final_bytes>
@@ -36,18 +40,6 @@ void require(bool condition, const char* what) {
   (void)std::fprintf(stderr, "cifre: %s\n", what);
   std::abort();
 }
-
-// What a refused word is told, by the kind of refusal.
-struct Refusal {
-  Entry::Kind kind;
-  std::string_view opening;
-  std::string_view closing;
-};
-constexpr std::array<Refusal, 2> refusals = {{
-    {Entry::Kind::not_an_integer, user_texts::not_an_integer_opening,
-     user_texts::not_an_integer_closing},
-    {Entry::Kind::out_of_range, user_texts::out_of_range_opening, user_texts::out_of_range_closing},
-}};
 
 class Dialogue {
  public:
@@ -103,8 +95,11 @@ class Dialogue {
                                << SystemError{reader_.read_error()});
           return;
         case Entry::Kind::not_an_integer:
+          report_refusal(user_texts::not_an_integer_opening, user_texts::not_an_integer_closing);
+          ask_for_entry();
+          break;
         case Entry::Kind::out_of_range:
-          report_refusal(entry.kind);
+          report_refusal(user_texts::out_of_range_opening, user_texts::out_of_range_closing);
           ask_for_entry();
           break;
       }
@@ -127,13 +122,12 @@ class Dialogue {
     }
   }
 
-  void report_refusal(Entry::Kind kind) {
-    const Refusal& refusal = *std::find_if(refusals.begin(), refusals.end(),
-                                           [&](const Refusal& each) { return each.kind == kind; });
+  // The refused word between `opening` and `closing`.
+  void report_refusal(std::string_view opening, std::string_view closing) {
     const WordExcerpt& word = reader_.rejected_word();
-    report(MessageLine() << refusal.opening
+    report(MessageLine() << opening
                          << QuotedWord{word.text(), word.cut(), text_input_.decodes_utf16()}
-                         << refusal.closing);
+                         << closing);
   }
 
   // The first prompt until a value is stored, then the other.
