@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,7 +157,9 @@ struct DialogueCase {
   std::string output;       // all of standard output
   std::string diagnostics;  // all of standard error
   int status;
-  int read_error = 0;  // the input fails with this once its text is used up
+  int read_error = 0;                      // the input fails with this once its text is used up
+  std::optional<std::size_t> offset = {};  // where the input is left, where the case says
+  Surroundings surroundings = {};
 
   friend void PrintTo(const DialogueCase& printed, std::ostream* stream) {
     *stream << printed.name;
@@ -187,10 +190,14 @@ TEST_P(DialogueTest, WritesExactlyThisAndEndsWithThisStatus) {
       const Outcome outcome = run_script({.input = expected.input,
                                           .piece_size = piece_size,
                                           .read_error = expected.read_error,
+                                          .surroundings = expected.surroundings,
                                           .sizes = sizes});
       EXPECT_EQ(outcome.status, expected.status);
       EXPECT_EQ(outcome.output, expected.output);
       EXPECT_EQ(outcome.diagnostics, expected.diagnostics);
+      if (expected.offset) {
+        EXPECT_EQ(outcome.offset, *expected.offset);
+      }
 
       // Whenever the dialogue waited for input, the user was looking at a prompt.
       ASSERT_FALSE(outcome.output_at_reads.empty());
@@ -255,6 +262,56 @@ const DialogueCase dialogue_cases[] = {
              std::strerror(ETIMEDOUT) + std::string(expected::code_opening) +
                  std::to_string(ETIMEDOUT) + std::string(expected::code_closing)),
      1, ETIMEDOUT},
+    // Text as Windows tools write it: with a byte-order mark, or in UTF-16. The input is left
+    // where it would be without the mark, counted in the input's own bytes.
+    {"NoMark", "1 4 -1\n", first + next(2) + "3.14\n", "", 0, 0, 6},
+    {"AUtf8Mark",
+     "\xef\xbb\xbf"
+     "1 4 -1\n",
+     first + next(2) + "3.14\n", "", 0, 0, 9},
+    {"Utf16LittleEndian", utf16(u"1 4 -1\r\n"), first + next(2) + "3.14\n", "", 0, 0, 14},
+    {"Utf16BigEndian", utf16(u"1 4 -1\r\n", true), first + next(2) + "3.14\n", "", 0, 0, 14},
+    {"Utf16WordQuotedInUtf8", utf16(u"\u00e8\U0001f600 5 -1"), first + first + next() + "3.5\n",
+     invalid("\"\xc3\xa8\xf0\x9f\x98\x80\""), 1, 0, 18},
+    {"Utf16WithoutAMarkIsBytes",
+     std::string("1\0 \0-\0"
+                 "1\0",
+                 8),
+     first + next(3) + "3.1\n", invalid(R"("\x00")") + invalid(R"("\x00-\x001\x00")"), 1, 0, 8},
+    {"AMarkCutShortByTheEnd", "\xef\xbb", first + first + "3.\n", invalid(R"("\xef\xbb")"), 1, 0,
+     2},
+    {"AMarkCutShortByABlank", "\xff 5 -1", first + first + next() + "3.5\n", invalid(R"("\xff")"),
+     1, 0, 6},
+    {"Utf16WithAnOddLastByte", utf16(u"1 4") + "\n", first + next(3) + "3.14\n",
+     invalid(R"("\x0a")"), 1, 0, 9},
+    {"Utf16WithAnUnpairedSurrogate", utf16(u"1 5\xd800 4 -1"), first + next(4) + "3.154\n",
+     invalid(R"("\ud800")"), 1, 0, 20},
+    {"AMarkAfterTheFirstEntry",
+     "1 \xef\xbb\xbf"
+     "4 -1",
+     first + next(2) + "3.1\n", invalid(R"("\ufeff4")"), 1, 0, 9},
+    {"ASecondMarkInUtf16", utf16(u"\ufeff 7 -1"), first + first + next() + "3.7\n",
+     invalid(R"("\ufeff")"), 1, 0, 14},
+    {"CtrlZInUtf16", utf16(u"5 \x1a 7 -1"), first + next() + "3.5\r\n", "", 0, 0, 6, windows},
+    // The Windows console: UTF-16 without a mark, where a first U+FEFF is the mark.
+    {"Utf16FromTheConsole",
+     utf16(u"5 \xd800 -1\r\n").substr(2),
+     first + next(2) + "3.5\n",
+     invalid(R"("\ud800")"),
+     1,
+     0,
+     12,
+     {.input_in_utf16 = true, .terminal = {}}},
+    {"Utf16FromTheConsoleWithItsMark",
+     utf16(u"\ufeff"
+           u"5 -1")
+         .substr(2),
+     first + next() + "3.5\n",
+     "",
+     0,
+     0,
+     10,
+     {.input_in_utf16 = true, .terminal = {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialogueTest, ::testing::ValuesIn(dialogue_cases),
@@ -284,82 +341,6 @@ TEST(Dialogue, GivesBackWhatItReadAheadButDidNotUse) {
           {.input = tried.input, .piece_size = piece_size, .read_error = tried.read_error});
       EXPECT_EQ(outcome.offset, tried.used);
       EXPECT_EQ(outcome.give_backs, 1);
-    }
-  }
-}
-
-// Text as Windows tools write it: with a byte-order mark, or in UTF-16. The input's offset is
-// left where it would be without the mark, counted in the input's own bytes.
-TEST(Dialogue, ReadsTextWithAByteOrderMarkOrInUtf16) {
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string output;
-    std::string diagnostics;
-    std::size_t offset;
-    Surroundings surroundings = {};
-  };
-  const std::string one_four = first + next(2) + "3.14\n";
-  const Case cases[] = {
-      {"no mark", "1 4 -1\n", one_four, "", 6},
-      {"a UTF-8 mark",
-       "\xef\xbb\xbf"
-       "1 4 -1\n",
-       one_four, "", 9},
-      {"UTF-16, little-endian", utf16(u"1 4 -1\r\n"), one_four, "", 14},
-      {"UTF-16, big-endian", utf16(u"1 4 -1\r\n", true), one_four, "", 14},
-      {"UTF-16, a word quoted in UTF-8", utf16(u"\u00e8\U0001f600 5 -1"),
-       first + first + next() + "3.5\n", invalid("\"\xc3\xa8\xf0\x9f\x98\x80\""), 18},
-      {"UTF-16 without a mark is bytes",
-       std::string("1\0 \0-\0"
-                   "1\0",
-                   8),
-       first + next(3) + "3.1\n", invalid(R"("\x00")") + invalid(R"("\x00-\x001\x00")"), 8},
-      {"a mark cut short by the end", "\xef\xbb", first + first + "3.\n", invalid(R"("\xef\xbb")"),
-       2},
-      {"a mark cut short by a blank", "\xff 5 -1", first + first + next() + "3.5\n",
-       invalid(R"("\xff")"), 6},
-      {"UTF-16 with an odd last byte", utf16(u"1 4") + "\n", first + next(3) + "3.14\n",
-       invalid(R"("\x0a")"), 9},
-      {"UTF-16 with an unpaired surrogate", utf16(u"1 5\xd800 4 -1"), first + next(4) + "3.154\n",
-       invalid(R"("\ud800")"), 20},
-      {"a mark after the first entry",
-       "1 \xef\xbb\xbf"
-       "4 -1",
-       first + next(2) + "3.1\n", invalid(R"("\ufeff4")"), 9},
-      {"a second mark in UTF-16", utf16(u"\ufeff 7 -1"), first + first + next() + "3.7\n",
-       invalid(R"("\ufeff")"), 14},
-      {"Ctrl-Z in UTF-16", utf16(u"5 \x1a 7 -1"), first + next() + "3.5\r\n", "", 6, windows},
-      // The Windows console: UTF-16 without a mark, where a first U+FEFF is the mark.
-      {"UTF-16 from the console",
-       utf16(u"5 \xd800 -1\r\n").substr(2),
-       first + next(2) + "3.5\n",
-       invalid(R"("\ud800")"),
-       12,
-       {.input_in_utf16 = true, .terminal = {}}},
-      {"UTF-16 from the console, with its mark",
-       utf16(u"\ufeff"
-             u"5 -1")
-           .substr(2),
-       first + next() + "3.5\n",
-       "",
-       10,
-       {.input_in_utf16 = true, .terminal = {}}},
-  };
-  for (const Case& tried : cases) {
-    for (const std::size_t piece_size : test_support::piece_sizes) {
-      for (const DialogueSizes& sizes : smallest_sizes) {
-        SCOPED_TRACE(std::string(tried.name) + ", pieces of " + std::to_string(piece_size) +
-                     ", an input buffer of " + std::to_string(sizes.input_buffer));
-        const Outcome outcome = run_script({.input = tried.input,
-                                            .piece_size = piece_size,
-                                            .surroundings = tried.surroundings,
-                                            .sizes = sizes});
-        EXPECT_EQ(outcome.output, tried.output);
-        EXPECT_EQ(outcome.diagnostics, tried.diagnostics);
-        EXPECT_EQ(outcome.status, tried.diagnostics.empty() ? 0 : 1);
-        EXPECT_EQ(outcome.offset, tried.offset);
-      }
     }
   }
 }

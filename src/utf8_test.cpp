@@ -10,12 +10,16 @@ namespace {
 
 using Kind = Utf8Sequence::Kind;
 
+// What each reader takes from the start of some bytes: first_utf8_sequence() from UTF-8, and
+// first_decoded_utf16_sequence() from text decoded from UTF-16, which may also hold what UTF-8
+// cannot.
 TEST(Utf8, TellsCharactersFromInvalidAndCutShortBytes) {
   struct Case {
     std::string bytes;
     Kind kind;
     char32_t code_point;
     std::size_t length;
+    bool from_utf16 = false;
   };
   const Case cases[] = {
       {"a", Kind::character, U'a', 1},
@@ -46,13 +50,24 @@ TEST(Utf8, TellsCharactersFromInvalidAndCutShortBytes) {
       {"\xf4\x90\x80\x80", Kind::invalid, 0, 1},  // past U+10FFFF
       {"\xe2\x28\xa1", Kind::invalid, 0, 1},
       {"\xff", Kind::invalid, 0, 1},
+      // From UTF-16: a half alone, an odd last byte, and what is neither.
+      {"\xed\xa0\x80", Kind::unpaired_surrogate, 0xd800, 3, true},
+      {"\xed\xbf\xbf", Kind::unpaired_surrogate, 0xdfff, 3, true},
+      {"\xed\x9f\xbf", Kind::character, 0xd7ff, 3, true},
+      {"\xf8\x80", Kind::odd_byte, 0x00, 2, true},
+      {"\xfb\xbf", Kind::odd_byte, 0xff, 2, true},
+      {"\xf9\x8a", Kind::odd_byte, 0x4a, 2, true},
+      {"\xf8", Kind::invalid, 0, 1, true},
+      {"\xed\xa0", Kind::invalid, 0, 1, true},
+      {"\xc3\xa8", Kind::character, 0xe8, 2, true},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(testing::PrintToString(tried.bytes));
-    const Utf8Sequence sequence = first_utf8_sequence(tried.bytes);
+    const Utf8Sequence sequence = tried.from_utf16 ? first_decoded_utf16_sequence(tried.bytes)
+                                                   : first_utf8_sequence(tried.bytes);
     EXPECT_EQ(sequence.kind, tried.kind);
     EXPECT_EQ(sequence.length, tried.length);
-    if (tried.kind == Kind::character) {
+    if (tried.kind != Kind::invalid && tried.kind != Kind::incomplete) {
       EXPECT_EQ(sequence.code_point, tried.code_point);
     }
   }
@@ -108,34 +123,6 @@ TEST(Utf16ToUtf8, WritesAnOddLastByteThatNoValidUtf8Holds) {
   std::size_t size = converter.convert(std::u16string_view(u"\xd800"), out);
   size += converter.finish(std::span(out).subspan(size), 0x0a);
   EXPECT_EQ(out.substr(0, size), "\xed\xa0\x80\xf8\x8a");
-}
-
-// What first_decoded_utf16_sequence() reads back from such text, beside what UTF-8 holds.
-TEST(Utf8, ReadsBackWhatUtf16CarriedThatUtf8Cannot) {
-  struct Case {
-    std::string bytes;
-    Kind kind;
-    char32_t code_point;
-    std::size_t length;
-  };
-  const Case cases[] = {
-      {"\xed\xa0\x80", Kind::unpaired_surrogate, 0xd800, 3},
-      {"\xed\xbf\xbf", Kind::unpaired_surrogate, 0xdfff, 3},
-      {"\xed\x9f\xbf", Kind::character, 0xd7ff, 3},
-      {"\xf8\x80", Kind::odd_byte, 0x00, 2},
-      {"\xfb\xbf", Kind::odd_byte, 0xff, 2},
-      {"\xf9\x8a", Kind::odd_byte, 0x4a, 2},
-      {"\xf8", Kind::invalid, 0, 1},
-      {"\xed\xa0", Kind::invalid, 0, 1},
-      {"\xc3\xa8", Kind::character, 0xe8, 2},
-  };
-  for (const Case& tried : cases) {
-    SCOPED_TRACE(testing::PrintToString(tried.bytes));
-    const Utf8Sequence sequence = first_decoded_utf16_sequence(tried.bytes);
-    EXPECT_EQ(sequence.kind, tried.kind);
-    EXPECT_EQ(sequence.length, tried.length);
-    EXPECT_EQ(sequence.code_point, tried.code_point);
-  }
 }
 
 // What the program writes to the console comes in pieces of bytes, cut anywhere.
