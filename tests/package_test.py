@@ -7,12 +7,15 @@ COMMAND runs the unpacked program (Wine, for the Windows zip). In each package t
 be stripped. The Linux tarball and Debian package hold the compressed manual pages, English and
 Italian, with the prompts whole at 80 and 100 columns; the users' read-me, which names the glibc
 that the program needs; the changelog; and the licence as Debian's copyright file, with the
-Debian changelog. The Debian package has the fields that Debian asks for. The Windows zip holds
+Debian changelog. The Debian package has the fields that Debian asks for. The packages' names,
+the manual pages, the Debian package's version and its changelog are for CHANGELOG.md's top
+release. The Windows zip holds
 cifre.exe at its top, beside the Italian LEGGIMI.txt, LICENSE.txt and CHANGELOG.txt, all in UTF-8
 with a byte-order mark and CR LF line ends, and nothing that points to a manual page.
 """
 
 import argparse
+import datetime
 import glob
 import gzip
 import os
@@ -25,6 +28,7 @@ import tempfile
 import zipfile
 
 from pe_image import PeImage
+from release import top_release
 from user_texts import FIRST, NEXT
 
 
@@ -85,14 +89,22 @@ def check_prompts_on_the_page(page):
 def check_linux_files(unpacked, prefix):
     """The program and documents, below `prefix` in `unpacked`; returns the program."""
     program = find_one(unpacked, f"{prefix}/bin/cifre")
+    version, date = top_release()
     for language in ("", "it/"):
         page = find_one(unpacked, f"{prefix}/share/man/{language}man1/cifre.1.gz")
         with gzip.open(page) as text:
-            if not text.readline().startswith(b".TH CIFRE 1 "):
-                sys.exit(f"{page} does not start with its .TH line")
+            heading = text.readline()
+        if not heading.startswith(f'.TH CIFRE 1 {date} "cifre {version}" '.encode()):
+            sys.exit(f"{page} is not for the release {version} of {date}: {heading!r}")
         check_prompts_on_the_page(page)
     documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
                  for name in ("README", "changelog.gz", "copyright", "changelog.Debian.gz")}
+    with gzip.open(documents["changelog.Debian.gz"], "rt", encoding="utf-8") as text:
+        entry = text.read()
+    day = datetime.date.fromisoformat(date).strftime("%a, %d %b %Y")
+    if not entry.startswith(f"cifre ({version}-1) ") or f">  {day} " not in entry:
+        sys.exit(f"the Debian changelog is not for the release {version} of {date}:\n{entry}")
+    print(f"the manual pages and the Debian changelog are for {version} of {date}: ok")
     with open(documents["copyright"], encoding="utf-8") as text:
         if "License: MIT" not in text.read():
             sys.exit("the copyright file does not give the licence")
@@ -132,6 +144,8 @@ def check_debian_package(archive, work, runner):
         print(f"{field}: {fields[field].splitlines()[0] if fields[field] else '(missing)'}")
     if not all(fields.values()):
         sys.exit(f"fields missing from the Debian package: {fields}")
+    if fields["Version"] != top_release()[0] + "-1":
+        sys.exit(f"the Debian package's version is {fields['Version']}, not CHANGELOG.md's")
     if fields["Package"] != "cifre" or fields["Section"] != "utils" or \
             fields["Priority"] != "optional" or "libc6" not in fields["Depends"] or \
             len(fields["Description"].splitlines()) < 2:
@@ -183,8 +197,11 @@ def main():
         expected = 1 if made and made[0].endswith(".zip") else 2
         if len(made) != expected:
             sys.exit(f"expected a zip, or a tarball and a Debian package, found {made}")
+        version = top_release()[0]
         for name in made:
             print("package:", name)
+            if not name.startswith((f"cifre-{version}-", f"cifre_{version}-1_")):
+                sys.exit(f"{name} is not named for the release {version}")
             ending = next(ending for ending in checks if name.endswith(ending))
             checks[ending](os.path.join(packages, name), work, arguments.runner)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Reads the version information and the application manifest back from a Windows executable.
+"""Reads the version information and the application manifest back from a Windows executable;
+the version must be CHANGELOG.md's top release.
 
-Usage: resources_test.py --version X.Y.Z --description TEXT --copyright TEXT EXECUTABLE
+Usage: resources_test.py --description TEXT --copyright TEXT EXECUTABLE
 """
 
 import argparse
@@ -10,6 +11,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 from pe_image import PeImage
+from release import top_release
 
 RT_VERSION = 16
 RT_MANIFEST = 24
@@ -83,7 +85,6 @@ def version_strings(block):
 
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
-    parser.add_argument("--version", required=True)
     parser.add_argument("--description", required=True)
     parser.add_argument("--copyright", required=True)
     parser.add_argument("executable")
@@ -94,12 +95,13 @@ def main():
     if missing:
         sys.exit(f"resource types missing: {sorted(missing)}")
 
+    version, _ = top_release()
     strings, fixed = version_strings(found[RT_VERSION])
     expected = {
         "ProductName": "cifre",
         "FileDescription": arguments.description,
-        "FileVersion": arguments.version,
-        "ProductVersion": arguments.version,
+        "FileVersion": version,
+        "ProductVersion": version,
         "LegalCopyright": arguments.copyright,
         "OriginalFilename": "cifre.exe",
     }
@@ -107,9 +109,9 @@ def main():
         print(f"{key}: {strings.get(key)!r}")
         if strings.get(key) != text:
             sys.exit(f"{key} should be {text!r}")
-    major, minor, patch = (int(part) for part in arguments.version.split("."))
+    major, minor, patch = (int(part) for part in version.split("."))
     if fixed != (major, minor, patch, 0):
-        sys.exit(f"fixed file version {fixed}, expected {arguments.version}.0")
+        sys.exit(f"fixed file version {fixed}, expected {version}.0")
 
     manifest = ElementTree.fromstring(found[RT_MANIFEST])
     levels = [element.get("level") for element in manifest.iter()
