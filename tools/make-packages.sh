@@ -2,13 +2,16 @@
 # Usage: tools/make-packages.sh
 # Makes the three packages from Release builds with the program stripped, in build-packages/:
 # the Linux .tar.gz, the Debian .deb (checked with lintian, pedantic, which must report no tag
-# outside tools/lintian-allowed.txt) and the Windows .zip. First installs, as root or with sudo, whatever is missing of: g++, cmake,
-# ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler and Wine; it says which
-# before it does.
+# outside tools/lintian-allowed.txt) and the Windows .zip, with their SHA256SUMS. The same
+# commit makes the same packages, bit for bit, wherever and whenever it is built. First
+# installs, as root or with sudo, whatever is missing of: g++, cmake, ninja-build, dpkg-dev,
+# file, lintian, and the Windows cross compiler and Wine; it says which before it does.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 0 0 "$@"
 cd "$(dirname "$0")/.."
+# The folders and files that CPack makes take their modes from it: the same for every caller.
+umask 022
 tools/install-build-tools.sh --program-only
 tools/install-packages.sh dpkg-dev:dpkg-shlibdeps file:file lintian:lintian
 tools/install-cross-tools.sh
@@ -21,5 +24,7 @@ report=$(lintian --pedantic --display-info --tag-display-limit 0 build-packages/
 allowed=$(grep -v '^#' tools/lintian-allowed.txt | awk 'NF { print $1 }')
 unexpected=$(echo "$report" | awk '/^[A-Z]: / { print $3 }' | sort -u | grep -vxF "$allowed" || true)
 [ -z "$unexpected" ] || { echo "lintian reported tags that are not allowed: $unexpected"; exit 1; }
+# What a user checks a download against.
+(cd build-packages && sha256sum ./*.tar.gz ./*.deb ./*.zip | sed 's| \./| |' >SHA256SUMS)
 echo "Packages:"
-ls -1 build-packages/*.tar.gz build-packages/*.deb build-packages/*.zip
+ls -1 build-packages/*.tar.gz build-packages/*.deb build-packages/*.zip build-packages/SHA256SUMS
