@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Usage: tools/install-packages.sh PACKAGE[:COMMAND]...
-# Installs the Debian packages named that are not installed yet, as root or with sudo, saying
-# which first; does nothing, and needs no network, when all of them are there. apt waits up to
-# ten minutes for another apt to finish. COMMAND is what the package puts on PATH: where
-# dpkg-query is missing (not a Debian system), the commands are checked instead, and the
-# packages whose commands are missing are named, for installing their equivalents by hand.
+# Installs the Debian packages named that are not installed yet, without the packages they
+# merely recommend, as root or with sudo, saying first which, and what they need with them;
+# does nothing, and needs no network, when all of them are there. apt waits up to ten minutes
+# for another apt to finish. COMMAND is what the package puts on PATH: where dpkg-query is
+# missing (not a Debian system), the commands are checked instead, and the packages whose
+# commands are missing are named, for installing their equivalents by hand.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 1 "" "$@"
@@ -43,11 +44,14 @@ elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo DEBIAN_FRONTEND=noninteractive)
 else
   echo "Installing packages needs root, and sudo is not here. As root, run:" >&2
-  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
-# Another apt at work holds the lock: wait for it, for a while, rather than fail at once.
-wait_for_lock=(-o DPkg::Lock::Timeout=600)
-"${as_root[@]}" apt-get "${wait_for_lock[@]}" update -q
-"${as_root[@]}" apt-get "${wait_for_lock[@]}" install -y "${missing[@]}"
+# Another apt at work holds the lock: wait for it, for a while, rather than fail at once. What
+# the packages merely recommend is left out: nothing here needs it.
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600)
+install=(install -y --no-install-recommends "${missing[@]}")
+"${apt_get[@]}" update -q >/dev/null
+mapfile -t all < <("${apt_get[@]}" --simulate "${install[@]}" | awk '/^Inst / { print $2 }')
+echo "Installing: ${missing[*]}; with what they need, apt installs: ${all[*]}"
+"${apt_get[@]}" "${install[@]}"
