@@ -16,7 +16,8 @@ listing() {
     *.tar.gz) tar -tvzf "$1" ;;
     *.zip) python3 -c 'import sys, zipfile
 for member in zipfile.ZipFile(sys.argv[1]).infolist():
-    print(member.filename, member.date_time, oct(member.external_attr >> 16), member.file_size)' "$1" ;;
+    print(member.filename, member.date_time, oct(member.external_attr >> 16),
+          member.file_size)' "$1" ;;
     *) cat "$1" ;;
   esac
 }

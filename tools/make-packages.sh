@@ -22,7 +22,8 @@ report=$(lintian --pedantic --display-info --tag-display-limit 0 build-packages/
   grep -v 'running with root privileges is not recommended' || true)
 [ -z "$report" ] || echo "$report"
 allowed=$(grep -v '^#' tools/lintian-allowed.txt | awk 'NF { print $1 }')
-unexpected=$(echo "$report" | awk '/^[A-Z]: / { print $3 }' | sort -u | grep -vxF "$allowed" || true)
+unexpected=$(echo "$report" | awk '/^[A-Z]: / { print $3 }' | sort -u |
+  grep -vxF "$allowed" || true)
 [ -z "$unexpected" ] || { echo "lintian reported tags that are not allowed: $unexpected"; exit 1; }
 # What a user checks a download against.
 (cd build-packages && sha256sum ./*.tar.gz ./*.deb ./*.zip | sed 's| \./| |' >SHA256SUMS)

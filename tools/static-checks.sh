@@ -36,8 +36,9 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 configure fuzz
 mapfile -t units < <(printf '%s\n' "${all_units[@]}" | compiled_in build-fuzz)
-echo "-- clang-tidy: ${#units[@]} units as the fuzz build compiles them, and the headers they include"
-# clang-tidy counts the warnings it kept quiet in system headers on every file; only findings matter.
+echo "-- clang-tidy: ${#units[@]} units as the fuzz build compiles them, with their headers"
+# clang-tidy counts the warnings it kept quiet in system headers on every file: only findings
+# matter.
 quiet_counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p build-fuzz --quiet 2>&1 |
   { grep -v -E "$quiet_counts" || true; }
@@ -49,7 +50,8 @@ if ! command -v "$cross" >/dev/null 2>&1; then
 else
   configure windows-test
   mapfile -t windows_units < <(printf '%s\n' "${left[@]}" | compiled_in build-windows-test)
-  echo "-- clang-tidy for Windows: ${#windows_units[@]} units as the Windows test build compiles them"
+  echo "-- clang-tidy for Windows: ${#windows_units[@]} units as the Windows test build" \
+    "compiles them"
   # clang reads the cross compiler's own C++ headers, which it does not find by itself.
   cross_target=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
   while read -r directory; do
@@ -59,7 +61,8 @@ else
   printf '%s\n' "${windows_units[@]}" |
     xargs -P "$(nproc)" -n 1 clang-tidy -p build-windows-test --quiet "${cross_target[@]}" 2>&1 |
     { grep -v -E "$quiet_counts" || true; }
-  mapfile -t left < <(printf '%s\n' "${left[@]}" | grep -vxF -f <(printf '%s\n' "${windows_units[@]}"))
+  mapfile -t left < <(printf '%s\n' "${left[@]}" |
+    grep -vxF -f <(printf '%s\n' "${windows_units[@]}"))
 fi
 if [ "${#left[@]}" -ne 0 ]; then
   echo "-- clang-tidy could not read, as no build here compiles them: ${left[*]}"
