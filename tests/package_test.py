@@ -75,7 +75,8 @@ def check_program(runner, program, line_end):
 
 def check_prompts_on_the_page(page):
     """The prompts as `man` shows them, 80 and 100 columns wide: each whole on a line of its
-    own, its spaces not stretched, its minus a plain one."""
+    own, its spaces not stretched, its minus a plain one; and wherever a prompt starts, in the
+    example too, the whole prompt on that line."""
     for width in ("80", "100"):
         shown = subprocess.run(["man", "-l", page], capture_output=True, check=True,
                                env=dict(os.environ, MANWIDTH=width, LC_ALL="C.UTF-8")).stdout
@@ -83,6 +84,11 @@ def check_prompts_on_the_page(page):
         for prompt in (FIRST, NEXT):
             if prompt.strip() not in lines:
                 sys.exit(f"{page} at {width} columns does not show {prompt!r} whole")
+            start = b" ".join(prompt.split()[:2])
+            for line in lines:
+                for found in re.finditer(re.escape(start), line):
+                    if not line[found.start():].startswith(prompt.strip()):
+                        sys.exit(f"{page} at {width} columns breaks {prompt!r}: {line!r}")
     print(f"{page}: the prompts whole at 80 and 100 columns: ok")
 
 
