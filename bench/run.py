@@ -282,9 +282,11 @@ def measure_wine(args):
         with open(only_the_end, "wb") as out:
             out.write(b"-1\n")
 
-        say("Wine: preparing the prefix, and do both builds write the same bytes?", end="")
+        say("Wine: preparing the prefix")
         wine = ["wine", args.wine]
-        run_once(wine, only_the_end)
+        # Wine says what it does to a new prefix on standard error: not amid these lines.
+        run_once(wine, only_the_end, stderr_path=os.path.join(work, "wine-prefix.log"))
+        say("Wine: do both builds write the same bytes?", end="")
         run_once([args.cifre], source, expected)
         run_once(wine, source, actual)
         with open(expected, "rb") as native, open(actual, "rb") as windows:
