@@ -20,22 +20,37 @@ configure() {
   fi
 }
 
-# The units in a build's compile commands, of those given on standard input.
-compiled_in() {
-  local commands=$1/compile_commands.json unit
-  while read -r unit; do
-    if grep -q "\"file\": \".*/$unit\"" "$commands"; then echo "$unit"; fi
-  done
+# Whether the build in folder $1 compiles the unit $2.
+compiles() {
+  grep -q "\"file\": \".*/$2\"" "$1/compile_commands.json"
 }
 
 mapfile -t sources < <(find src fuzz bench tests -name '*.cpp' -o -name '*.hpp' | sort)
-mapfile -t all_units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$')
 
 echo "-- clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
+# Each unit is read as the fuzz build compiles it, or else as the Windows test build does.
 configure fuzz
-mapfile -t units < <(printf '%s\n' "${all_units[@]}" | compiled_in build-fuzz)
+cross=x86_64-w64-mingw32-g++-posix
+windows=false
+if "$cross" --version >/dev/null 2>&1; then
+  configure windows-test
+  windows=true
+fi
+units=()
+windows_units=()
+left=()
+for unit in $(printf '%s\n' "${sources[@]}" | grep '\.cpp$'); do
+  if compiles build-fuzz "$unit"; then
+    units+=("$unit")
+  elif $windows && compiles build-windows-test "$unit"; then
+    windows_units+=("$unit")
+  else
+    left+=("$unit")
+  fi
+done
+
 echo "-- clang-tidy: ${#units[@]} units as the fuzz build compiles them, with their headers"
 # clang-tidy counts the warnings it kept quiet in system headers on every file: only findings
 # matter.
@@ -43,13 +58,9 @@ quiet_counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p build-fuzz --quiet 2>&1 |
   { grep -v -E "$quiet_counts" || true; }
 
-mapfile -t left < <(printf '%s\n' "${all_units[@]}" | grep -vxF -f <(printf '%s\n' "${units[@]}"))
-cross=x86_64-w64-mingw32-g++-posix
-if ! command -v "$cross" >/dev/null 2>&1; then
-  echo "-- clang-tidy for Windows: skipped, $cross is missing (tools/install-cross-tools.sh)"
-else
-  configure windows-test
-  mapfile -t windows_units < <(printf '%s\n' "${left[@]}" | compiled_in build-windows-test)
+if ! $windows; then
+  echo "-- clang-tidy for Windows: skipped, $cross does not run (tools/install-cross-tools.sh)"
+elif [ ${#windows_units[@]} -ne 0 ]; then
   echo "-- clang-tidy for Windows: ${#windows_units[@]} units as the Windows test build" \
     "compiles them"
   # clang reads the cross compiler's own C++ headers, which it does not find by itself.
@@ -61,10 +72,8 @@ else
   printf '%s\n' "${windows_units[@]}" |
     xargs -P "$(nproc)" -n 1 clang-tidy -p build-windows-test --quiet "${cross_target[@]}" 2>&1 |
     { grep -v -E "$quiet_counts" || true; }
-  mapfile -t left < <(printf '%s\n' "${left[@]}" |
-    grep -vxF -f <(printf '%s\n' "${windows_units[@]}"))
 fi
-if [ "${#left[@]}" -ne 0 ]; then
+if [ ${#left[@]} -ne 0 ]; then
   echo "-- clang-tidy could not read, as no build here compiles them: ${left[*]}"
 fi
 
