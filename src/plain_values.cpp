@@ -111,10 +111,11 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
       if (byte > last_start) return taken(false);
       // No entry stores more bytes than it spans, from the white space before it: so entries
       // that start this far from here fit in the room left.
+      // The distances are compared before a pointer is formed: `stop` stays within the text.
       const std::ptrdiff_t room = room_end - cursor;
       constexpr auto widest = static_cast<std::ptrdiff_t>(value_code::max_size);
       if (room < widest) return taken(true);
-      stop = std::min(last_start + 1, byte + (room - widest + 1));
+      stop = byte + std::min(last_start + 1 - byte, room - widest + 1);
       continue;
     }
     const std::uint32_t sign = byte[1] == '-' ? 1 : 0;
