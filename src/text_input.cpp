@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <optional>
@@ -113,7 +114,10 @@ void TextInput::decode() {
   text_before_piece_ += piece_text_;
   source_before_piece_ += piece_source_;
   const std::size_t whole_units = raw_size_ / 2;
-  if (form_ == Form::utf16_big_endian) {
+  // The bytes were read into units as they are: right where the text's byte order is the
+  // machine's own, swapped where it is not.
+  const bool big_endian_text = form_ == Form::utf16_big_endian;
+  if (big_endian_text != (std::endian::native == std::endian::big)) {
     const std::span<char16_t> units = units_.first(whole_units);
     std::transform(units.begin(), units.end(), units.begin(),
                    [](char16_t unit) { return static_cast<char16_t>(unit << 8U | unit >> 8U); });
