@@ -1,15 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace cifre {
+
+// A failure that a read or a write met, 0 for none: an errno-style code, or a Windows code that
+// has none, carried above every errno value (see failure_reason.hpp). Wide enough for every
+// Windows code, 0 to 0xFFFFFFFF, beside every errno value.
+using ErrorCode = std::int64_t;
 
 // What one read brought: some bytes, or none at the end of the input, on a failure, or once the
 // output that the input is tied to has failed.
 struct ReadResult {
   std::size_t bytes = 0;
-  int error = 0;  // errno-style code; 0 with no bytes means the input has ended
+  ErrorCode error = 0;  // 0 with no bytes means the input has ended
   // Set, with no bytes, by an input tied to an output that has failed (see tied_input.hpp):
   // nobody would see what comes next, so it is not read.
   bool output_failed = false;
@@ -30,8 +36,8 @@ class InputSource {
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
-  // Writes all of `bytes`; returns 0, or the errno-style code of the failure.
-  virtual int write(std::span<const char> bytes) = 0;
+  // Writes all of `bytes`; returns 0, or the code of the failure.
+  virtual ErrorCode write(std::span<const char> bytes) = 0;
 };
 
 }  // namespace cifre

@@ -53,7 +53,7 @@ class DialogueOutput {
   }
 
   // 0 while every write has succeeded, otherwise the errno-style code of the first failure.
-  [[nodiscard]] int error() const { return buffer_.error(); }
+  [[nodiscard]] ErrorCode error() const { return buffer_.error(); }
 
  private:
   void write_counted_prompts() {

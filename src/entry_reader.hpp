@@ -122,7 +122,7 @@ class EntryReader {
   }
 
   [[nodiscard]] const WordExcerpt& rejected_word() const { return rejected_word_; }
-  [[nodiscard]] int read_error() const { return read_error_; }
+  [[nodiscard]] ErrorCode read_error() const { return read_error_; }
 
  private:
   // White space as the classic locale knows it: blank, and tab through carriage return.
@@ -178,7 +178,7 @@ class EntryReader {
   WordExcerpt rejected_word_;
   bool input_over_ = false;
   bool output_failed_ = false;
-  int read_error_ = 0;
+  ErrorCode read_error_ = 0;
 };
 
 }  // namespace cifre

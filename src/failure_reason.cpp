@@ -6,7 +6,7 @@
 
 namespace cifre {
 
-std::string_view italian_reason(int error) {
+std::string_view italian_reason(ErrorCode error) {
   const auto* const found =
       std::find_if(user_texts::failure_reasons.begin(), user_texts::failure_reasons.end(),
                    [&](const user_texts::FailureReason& reason) { return reason.error == error; });

@@ -13,12 +13,12 @@
 namespace cifre {
 
 // Windows' own words for a Windows failure, in the user's language, as UTF-8.
-std::string_view system_reason(int error) {
-  if (error < windows_error_base) return std::strerror(error);
+std::string_view system_reason(ErrorCode error) {
+  if (error < windows_error_base) return std::strerror(static_cast<int>(error));
   constexpr std::size_t most_units = 512;
   std::array<wchar_t, most_units> text{};
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, static_cast<DWORD>(code_to_show(error)), 0,
+                                      nullptr, code_to_show(error).number, 0,
                                       text.data(), static_cast<DWORD>(text.size()), nullptr);
   if (length == 0) return user_texts::unknown_failure;
   std::array<char16_t, most_units> units{};

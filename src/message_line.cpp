@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "failure_reason.hpp"
 #include "user_texts.hpp"
 #include "utf8.hpp"
 
 namespace cifre {
-
-MessageLine& MessageLine::operator<<(SystemError error) {
-  const std::string_view reason = italian_reason(error.code);
-  if (!reason.empty()) return *this << reason;
-  return *this << system_reason(error.code) << user_texts::code_opening << code_to_show(error.code)
-               << user_texts::code_closing;
-}
 
 namespace {
 
@@ -47,17 +41,36 @@ bool is_shown_escaped(char32_t code_point) {
   return range != escaped_characters.end() && range->first <= code_point;
 }
 
+// `digits` hexadecimal digits of `value`, in `hex_digits`' case, after `prefix`.
+void write_hexadecimal(MessageLine& line, std::string_view prefix, std::uint32_t value,
+                       unsigned digits, std::string_view hex_digits = "0123456789abcdef") {
+  std::array<char, 8> text{};
+  for (unsigned place = 0; place != digits; ++place) {
+    text[place] = hex_digits[(value >> (4 * (digits - 1 - place))) & 0xfU];
+  }
+  line << prefix << std::string_view(text.data(), digits);
+}
+
 // `prefix` (x, u or U) and `digits` lowercase hex digits of `value`, after a backslash.
 void write_escape(MessageLine& line, char prefix, char32_t value, unsigned digits) {
-  static constexpr std::string_view hex_digits = "0123456789abcdef";
-  std::array<char, 10> escape = {'\\', prefix};
-  for (unsigned place = 0; place != digits; ++place) {
-    escape[2 + place] = hex_digits[(value >> (4 * (digits - 1 - place))) & 0xfU];
-  }
-  line << std::string_view(escape.data(), 2 + digits);
+  const std::array<char, 2> escape = {'\\', prefix};
+  write_hexadecimal(line, {escape.data(), escape.size()}, value, digits);
 }
 
 }  // namespace
+
+MessageLine& MessageLine::operator<<(SystemError error) {
+  const std::string_view reason = italian_reason(error.code);
+  if (!reason.empty()) return *this << reason;
+  *this << system_reason(error.code) << user_texts::code_opening;
+  const CodeToShow code = code_to_show(error.code);
+  if (code.hexadecimal) {
+    write_hexadecimal(*this, "0x", code.number, 8, "0123456789ABCDEF");
+  } else {
+    *this << code.number;
+  }
+  return *this << user_texts::code_closing;
+}
 
 MessageLine& MessageLine::operator<<(const QuotedWord& word) {
   *this << "\"";

@@ -8,11 +8,13 @@
 #include <span>
 #include <string_view>
 
+#include "byte_streams.hpp"
+
 namespace cifre {
 
-// A failure that a read or a write met, by its errno-style code.
+// A failure that a read or a write met.
 struct SystemError {
-  int code;
+  ErrorCode code;
 };
 
 // The integers that a message shows as numbers: not a character or a bool, which would show as a

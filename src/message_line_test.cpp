@@ -163,14 +163,36 @@ TEST(MessageLine, GivesTheReasonForAFailure) {
                 std::to_string(ETIMEDOUT) + std::string(expected::code_closing) + "\n");
 }
 
-TEST(MessageLine, GivesTheCodeOfAWindowsFailureAsWindowsNumbersIt) {
-  const std::string text =
-      text_of(MessageLine() << SystemError{windows_error(1)} << "|" << SystemError{EBADF});
-  const std::string code =
-      std::string(expected::code_opening) + "1" + std::string(expected::code_closing);
-  EXPECT_NE(text.find(code + "|" + std::string(expected::bad_descriptor) + "\n"), std::string::npos)
-      << text;
-  EXPECT_GT(text.find(code), 0U) << text;
+// Every Windows code, 0 to 0xFFFFFFFF, is carried beside the errno values: a Win32 error in
+// decimal, a code with its top bit set (an HRESULT, an NTSTATUS) in hexadecimal, as Windows
+// writes each.
+TEST(MessageLine, GivesTheCodeOfAWindowsFailureAsWindowsWritesIt) {
+  struct Case {
+    std::uint32_t code;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {1, "1"},
+      {0x7effffff, "2130706431"},
+      {0x7f000000, "2130706432"},
+      {0x7fffffff, "2147483647"},
+      {0x80000000, "0x80000000"},
+      {0x80070005, "0x80070005"},
+      {0xc000013a, "0xC000013A"},
+      {0xffffffff, "0xFFFFFFFF"},
+  };
+  for (const Case& failure : cases) {
+    SCOPED_TRACE(failure.shown);
+    const std::string text =
+        text_of(MessageLine() << SystemError{windows_error(failure.code)} << "|"
+                              << SystemError{EBADF});
+    const std::string code = std::string(expected::code_opening) + failure.shown +
+                             std::string(expected::code_closing);
+    // The system's words come first, then the code, and an errno value after it is its own.
+    EXPECT_TRUE(text.ends_with(code + "|" + std::string(expected::bad_descriptor) + "\n")) << text;
+    EXPECT_GT(text.find(code), 0U) << text;
+  }
 }
 
 TEST(MessageLine, CutsWhatPassesItsCapacityButKeepsTheLineEnd) {

@@ -59,7 +59,7 @@ class OutputBuffer {
   bool flush();
 
   // 0 while every write has succeeded, otherwise the errno-style code of the first failure.
-  [[nodiscard]] int error() const { return error_; }
+  [[nodiscard]] ErrorCode error() const { return error_; }
 
  private:
   void write_through(std::string_view text);
@@ -72,7 +72,7 @@ class OutputBuffer {
   // The buffer's first copies_end_ bytes are copies of copied_text_, as write_repeated left them.
   std::string_view copied_text_;
   std::size_t copies_end_ = 0;
-  int error_ = 0;
+  ErrorCode error_ = 0;
 };
 
 }  // namespace cifre

@@ -75,7 +75,7 @@ ClosedPipe prepare_process();
 class SystemOutput final : public OutputSink {
  public:
   explicit SystemOutput(StandardStream stream);
-  int write(std::span<const char> bytes) override;
+  ErrorCode write(std::span<const char> bytes) override;
 
   // A write failed because the pipe's reader had gone.
   [[nodiscard]] bool reader_left() const { return reader_left_; }
@@ -84,7 +84,7 @@ class SystemOutput final : public OutputSink {
   StreamHandle stream_;
   bool reader_left_ = false;
 #ifdef _WIN32
-  int write_all(std::span<const char> bytes);
+  ErrorCode write_all(std::span<const char> bytes);
 
   Utf8ToUtf16 console_text_;
   // Set once a pipe took nothing: it is non-blocking, and a write larger than its free space

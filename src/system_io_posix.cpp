@@ -122,8 +122,8 @@ void SystemInput::give_back(std::size_t unused_bytes) {
 
 SystemOutput::SystemOutput(StandardStream stream) : stream_(handle_of(stream)) {}
 
-int SystemOutput::write(std::span<const char> bytes) {
-  const int error = write_all(stream_.descriptor, bytes);
+ErrorCode SystemOutput::write(std::span<const char> bytes) {
+  const ErrorCode error = write_all(stream_.descriptor, bytes);
   if (error == EPIPE) reader_left_ = true;
   return error;
 }

@@ -242,13 +242,13 @@ void SystemInput::give_back(std::size_t unused_bytes) {
 
 SystemOutput::SystemOutput(StandardStream stream) : stream_(handle_of(stream)) {}
 
-int SystemOutput::write(std::span<const char> bytes) {
-  const int error = write_all(bytes);
+ErrorCode SystemOutput::write(std::span<const char> bytes) {
+  const ErrorCode error = write_all(bytes);
   if (error == EPIPE) reader_left_ = true;
   return error;
 }
 
-int SystemOutput::write_all(std::span<const char> bytes) {
+ErrorCode SystemOutput::write_all(std::span<const char> bytes) {
   if (stream_.kind == HandleKind::console) {
     std::array<char16_t, console_units> units{};
     for (std::string_view rest(bytes.data(), bytes.size()); !rest.empty();) {

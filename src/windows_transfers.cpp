@@ -70,7 +70,7 @@ TransferVerdict judge_write(HandleKind kind, const Win32Transfer& transfer) {
   return {Step::fail, EIO};
 }
 
-int errno_for(std::uint32_t error) {
+ErrorCode errno_for(std::uint32_t error) {
   switch (error) {
     // On a write, the reader has gone: the pipe is closed, being closed, or has nobody at its
     // other end.

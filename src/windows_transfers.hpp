@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "byte_streams.hpp"
+
 namespace cifre {
 
 // What the outcome of a read or a write on a Windows standard stream means, which depends on the
@@ -113,7 +115,7 @@ struct TransferVerdict {
     fail,  // `error` says why
   };
   Step step{};
-  int error = 0;  // errno-style, for fail
+  ErrorCode error = 0;  // for fail
 };
 
 // A read of standard input. On a pipe only its writer going away ends the input: a message
@@ -126,9 +128,9 @@ TransferVerdict judge_read(HandleKind kind, const Win32Transfer& transfer);
 // full: it is waited out. Anything else that takes nothing would take nothing for ever.
 TransferVerdict judge_write(HandleKind kind, const Win32Transfer& transfer);
 
-// The errno-style code for a Win32 failure: the program's own where its table of reasons has
+// The code for a Win32 failure: the errno-style one where the program's table of reasons has
 // one, else the Windows code itself, to be reported with the system's text.
-int errno_for(std::uint32_t error);
+ErrorCode errno_for(std::uint32_t error);
 
 // The pauses before trying a stream again: short at first, so that what comes soon is taken at
 // once, then longer, so that a long wait costs no processor time.

@@ -19,7 +19,7 @@ struct Outcome {
   HandleKind kind{};
   Win32Transfer transfer;
   Step step{};
-  int errno_code = 0;
+  ErrorCode error = 0;
 };
 
 void expect_verdicts(TransferVerdict (*judge)(HandleKind, const Win32Transfer&),
@@ -29,7 +29,7 @@ void expect_verdicts(TransferVerdict (*judge)(HandleKind, const Win32Transfer&),
     const TransferVerdict verdict = judge(outcome.kind, outcome.transfer);
     EXPECT_EQ(verdict.step, outcome.step);
     if (outcome.step == Step::fail) {
-      EXPECT_EQ(verdict.error, outcome.errno_code);
+      EXPECT_EQ(verdict.error, outcome.error);
     }
   }
 }
@@ -114,6 +114,11 @@ TEST(WindowsTransfers, WritesWaitOnlyForAPipe) {
        {false, 0, error::not_enough_memory},
        Step::fail,
        windows_error(error::not_enough_memory)},
+      {"a code with its top bit set, carried whole",
+       HandleKind::disk_file,
+       {false, 0, 0xc000013aU},
+       Step::fail,
+       windows_error(0xc000013aU)},
   };
   expect_verdicts(judge_write, writes);
 }

@@ -20,9 +20,9 @@ class RecordingOutput final : public OutputSink {
  public:
   RecordingOutput() = default;
   // An output that takes `room` bytes and then fails with `error`, as a full disk does.
-  RecordingOutput(std::size_t room, int error) : room_(room), error_(error) {}
+  RecordingOutput(std::size_t room, ErrorCode error) : room_(room), error_(error) {}
 
-  int write(std::span<const char> bytes) override {
+  ErrorCode write(std::span<const char> bytes) override {
     ++writes;
     const std::size_t taken = std::min(bytes.size(), room_ - text.size());
     text.append(bytes.data(), taken);
@@ -34,7 +34,7 @@ class RecordingOutput final : public OutputSink {
 
  private:
   std::size_t room_ = std::numeric_limits<std::size_t>::max();
-  int error_ = 0;
+  ErrorCode error_ = 0;
 };
 
 // A piece larger than any test's input: all of it at once, as from a redirected file.
