@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <span>
 
 #include "ctrl_z_input.hpp"
@@ -184,27 +183,29 @@ class Dialogue {
   int status_ = exit_success;
 };
 
-struct FreeMemory {
-  void operator()(char* bytes) const { std::free(bytes); }
-};
-
-// A buffer from malloc rather than new: when memory is this short at the start, even throwing
-// std::bad_alloc fails, and the C++ runtime would abort the program. Short of memory, it is as
-// large as memory allows; where that is less than `fallback`, the dialogue runs all the same, in
-// that small buffer, which needs no allocation.
+// A buffer from `memory` rather than new: when memory is this short at the start, even
+// throwing std::bad_alloc fails, and the C++ runtime would abort the program. Short of memory,
+// it is as large as memory allows, even a single page: a buffer that refused a page, to use
+// `fallback` instead, would leave the page to the values where memory is that short but take
+// two from them where it is a page longer. Where not even a page is left, the dialogue runs all
+// the same, in `fallback`, which needs no allocation.
 class DialogueBuffer {
  public:
-  DialogueBuffer(std::size_t size, std::span<char> fallback) {
-    const Allocation taken = take_largest(size);
-    memory_.reset(static_cast<char*>(taken.memory));
-    const bool usable = taken.size == size || taken.size >= fallback.size();
-    bytes_ = usable ? std::span<char>(memory_.get(), taken.size) : fallback;
+  DialogueBuffer(Memory& memory, std::size_t size, std::span<char> fallback)
+      : memory_(memory), block_(take_largest(memory, size)) {
+    bytes_ = block_.memory != nullptr
+                 ? std::span<char>(static_cast<char*>(block_.memory), block_.size)
+                 : fallback;
   }
+  DialogueBuffer(const DialogueBuffer&) = delete;
+  DialogueBuffer& operator=(const DialogueBuffer&) = delete;
+  ~DialogueBuffer() { memory_.give_back(block_.memory); }
 
   [[nodiscard]] std::span<char> bytes() const { return bytes_; }
 
  private:
-  std::unique_ptr<char[], FreeMemory> memory_;
+  Memory& memory_;
+  Allocation block_;
   std::span<char> bytes_;
 };
 
@@ -219,17 +220,17 @@ alignas(std::max_align_t) std::array<unsigned char, std::size_t{64} << 10> first
 }  // namespace
 
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-                 const Surroundings& surroundings, const DialogueSizes& sizes) {
+                 const Surroundings& surroundings, const DialogueSizes& sizes, Memory& memory) {
   require(sizes.input_buffer >= EntryReader::smallest_buffer,
           "the input buffer cannot hold a byte and the sentinel");
   require(sizes.output_buffer >= DialogueOutput::smallest_buffer,
           "the output buffer cannot hold a prompt");
   require(sizes.store_block >= EnteredValues::smallest_block_size,
           "a store block cannot hold the widest value");
-  EnteredValues entered_values(sizes.store_block);
+  EnteredValues entered_values(sizes.store_block, memory);
   entered_values.start_in(first_block_of_values);
-  const DialogueBuffer input_buffer(sizes.input_buffer, fallback_input_buffer);
-  const DialogueBuffer output_buffer(sizes.output_buffer, fallback_output_buffer);
+  const DialogueBuffer input_buffer(memory, sizes.input_buffer, fallback_input_buffer);
+  const DialogueBuffer output_buffer(memory, sizes.output_buffer, fallback_output_buffer);
   return Dialogue(input, output, diagnostics, surroundings, input_buffer.bytes(),
                   output_buffer.bytes(), entered_values)
       .run();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "byte_streams.hpp"
+#include "memory_pages.hpp"
 #include "surroundings.hpp"
 
 namespace cifre {
@@ -38,8 +39,12 @@ struct DialogueSizes {
 // terminal, the number and the messages start a line of their own whenever the screen line is
 // open, and a console that closes with the program is held open until the user presses Enter.
 //
+// The values and the buffers take their memory from `memory`; where it runs short, the buffers
+// are smaller and the entry ends at the value that finds no room, which is reported.
+//
 // Sizes too small for any dialogue to run in are a caller's mistake, which ends the program.
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-                 const Surroundings& surroundings = {}, const DialogueSizes& sizes = {});
+                 const Surroundings& surroundings = {}, const DialogueSizes& sizes = {},
+                 Memory& memory = system_memory());
 
 }  // namespace cifre

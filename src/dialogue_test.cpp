@@ -14,6 +14,7 @@
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
 #include "expected_texts.hpp"
+#include "failing_memory.hpp"
 #include "scripted_streams.hpp"
 #include "utf16_text.hpp"
 
@@ -22,6 +23,7 @@ namespace {
 
 using namespace std::string_literals;
 using test_support::EndlessInput;
+using test_support::FailingMemory;
 using test_support::RecordingOutput;
 using test_support::ScriptedInput;
 using test_support::utf16;
@@ -103,6 +105,7 @@ struct Script {
   bool own_console = false;  // the terminal is a console of the program's own
   Surroundings surroundings = {};
   DialogueSizes sizes = {};
+  Memory* memory = nullptr;  // where the values and the buffers take memory, if not malloc
 };
 
 // All that a run of the dialogue left behind.
@@ -136,7 +139,9 @@ Outcome run_script(const Script& script) {
   if (script.pasted) surroundings.terminal.typed_ahead = &paste;
 
   Outcome outcome;
-  outcome.status = run_dialogue(input, output, diagnostics, surroundings, script.sizes);
+  outcome.status =
+      run_dialogue(input, output, diagnostics, surroundings, script.sizes,
+                   script.memory != nullptr ? *script.memory : system_memory());
   outcome.output = output.text;
   outcome.diagnostics = separate_diagnostics.text;
   outcome.output_writes = output.writes;
@@ -523,7 +528,8 @@ TEST(Dialogue, DoesNotHoldAConsoleOpenWhenTheNumberCouldNotBeWritten) {
   EXPECT_TRUE(outcome.console_steps.empty());
 }
 
-// Buffers that malloc cannot give: the dialogue runs in small ones of its own instead.
+// Buffers that memory cannot give, not even a page of: the dialogue runs in small ones of its
+// own instead, and its values in the block it starts with.
 TEST(Dialogue, RunsAllTheSameWhenItsBuffersCannotBeHad) {
   std::string entries;
   std::string digits;
@@ -531,13 +537,101 @@ TEST(Dialogue, RunsAllTheSameWhenItsBuffersCannotBeHad) {
     entries += std::to_string(i % 10) + "\n";
     digits += std::to_string(i % 10);
   }
-  constexpr std::size_t too_large = std::numeric_limits<std::size_t>::max();
-  const Outcome outcome =
-      run_script({.input = entries + "-1\n",
-                  .sizes = {.input_buffer = too_large, .output_buffer = too_large}});
+  FailingMemory no_memory;
+  no_memory.largest = 0;
+  const Outcome outcome = run_script({.input = entries + "-1\n", .memory = &no_memory});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, first + next(10000) + "3." + digits + "\n");
   EXPECT_EQ(outcome.diagnostics, "");
+  EXPECT_GT(no_memory.calls, 2U);
+}
+
+// How many times `text` holds `part`.
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// Memory refused at every point that a dialogue asks for it, for good or just once, and memory
+// that grants less than a buffer or a block asks: whatever fails, the dialogue runs on in
+// smaller buffers, or ends the entry at the value that finds no room and says how many it kept.
+// Then it has shown, and left in the input, what a dialogue with all the memory it wants would
+// for the input up to that value; nothing is lost, shown twice or kept taken.
+TEST(Dialogue, KeepsAndShowsEveryValueItFoundRoomForWhereverMemoryFails) {
+  std::string digits;
+  for (int i = 0; i < 3000; ++i) digits += std::to_string(i % 10) + "\n";
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "1 abc 22\n-3 99999999999 +4 1000000000\n";
+  std::u16string accented;
+  for (int i = 0; i < 300; ++i) accented += u"7 \u00e8 ";
+  const Script scripts[] = {
+      {.input = digits + "-1\n"},
+      {.input = widest_values(400) + " -1\n", .piece_size = 7},
+      {.input = words + "-1\n", .a_line_at_a_time = true},
+      {.input = utf16(accented + u"-1\r\n")},
+  };
+  // Store blocks of a few values, and blocks larger than memory that grants a page or so.
+  const DialogueSizes small_blocks{.store_block = 64};
+  const DialogueSizes large_blocks{.store_block = std::size_t{1} << 14};
+  constexpr std::size_t about_a_page = 5000;
+  const std::string memory_out_opening(expected::memory_out_opening);
+  for (const Script& plain : scripts) {
+    for (const auto& [sizes, largest] :
+         {std::pair{small_blocks, FailingMemory::never}, std::pair{large_blocks, about_a_page}}) {
+      Script script = plain;
+      script.sizes = sizes;
+      const Outcome whole = run_script(script);
+      FailingMemory counted;
+      script.memory = &counted;
+      (void)run_script(script);
+      for (std::size_t refused = 1; refused <= counted.calls + 1; ++refused) {
+        for (const bool for_good : {true, false}) {
+          SCOPED_TRACE(plain.input.substr(0, 20) + "... with " + std::to_string(largest) +
+                       " at most, request " + std::to_string(refused) +
+                       (for_good ? " refused for good" : " refused once"));
+          FailingMemory memory;
+          memory.largest = largest;
+          memory.refused_call = refused;
+          memory.refused_for_good = for_good;
+          script.memory = &memory;
+          const Outcome outcome = run_script(script);
+          EXPECT_EQ(memory.blocks_held, 0);
+          const std::size_t message = outcome.diagnostics.rfind(memory_out_opening);
+          if (message == std::string::npos) {
+            EXPECT_EQ(outcome.output, whole.output);
+            EXPECT_EQ(outcome.diagnostics, whole.diagnostics);
+            EXPECT_EQ(outcome.status, whole.status);
+            EXPECT_EQ(outcome.offset, whole.offset);
+            continue;
+          }
+          Script up_to_the_value = plain;
+          up_to_the_value.input = plain.input.substr(0, outcome.offset);
+          up_to_the_value.sizes = sizes;
+          const Outcome expected = run_script(up_to_the_value);
+          // Every value kept and every refused word earn a prompt, the first prompt until a value
+          // is kept and the other from then on.
+          const std::size_t kept = occurrences(outcome.output, expected::next_prompt) +
+                                   occurrences(outcome.output, expected::first_prompt) - 1 -
+                                   occurrences(expected.diagnostics, "\n");
+          EXPECT_EQ(outcome.status, 1);
+          EXPECT_EQ(outcome.output, expected.output);
+          EXPECT_EQ(outcome.diagnostics,
+                    expected.diagnostics +
+                        failure(expected::memory_out_opening,
+                                std::to_string(kept) + std::string(expected::memory_out_closing)));
+          // The input is left at the value that found no room, its first byte a sign or a digit
+          // (in UTF-16, the first byte of its unit).
+          ASSERT_LT(outcome.offset, plain.input.size());
+          EXPECT_NE(std::string_view("+-0123456789").find(plain.input[outcome.offset]),
+                    std::string_view::npos);
+        }
+      }
+    }
+  }
 }
 
 // Sizes that no dialogue could run in are the caller's mistake, stopped where they enter, one

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cstdlib>
-
-#include "memory_pages.hpp"
 
 namespace cifre {
 
-EnteredValues::EnteredValues(std::size_t block_size) : block_size_(block_size) {
+// No object is larger than PTRDIFF_MAX bytes: a block with its bookkeeping stays within that.
+EnteredValues::EnteredValues(std::size_t block_size, Memory& memory)
+    : block_size_(std::min(block_size, static_cast<std::size_t>(PTRDIFF_MAX) - sizeof(Block))),
+      memory_(memory) {
   assert(block_size >= smallest_block_size);
 }
 
 EnteredValues::~EnteredValues() {
   for (Block* block = first_; block != nullptr;) {
     Block* const next = block->next;
-    if (block != first_ || !first_is_the_callers_) std::free(block);
+    if (block != first_ || !first_is_the_callers_) memory_.give_back(block);
     block = next;
   }
 }
@@ -32,10 +32,10 @@ void EnteredValues::start_in(std::span<unsigned char> memory) {
 bool EnteredValues::start_block(std::size_t room) {
   // Where a whole block cannot be had, smaller ones use up what memory is left, down to a page.
   constexpr std::size_t one_page_of_room = memory_page - malloc_bookkeeping - sizeof(Block);
-  void* memory = std::malloc(sizeof(Block) + room);
+  void* memory = memory_.take(sizeof(Block) + room);
   while (memory == nullptr && room > one_page_of_room) {
     room = std::max(room / 2, one_page_of_room);
-    memory = std::malloc(sizeof(Block) + room);
+    memory = memory_.take(sizeof(Block) + room);
   }
   if (memory == nullptr) return false;
   append_block(static_cast<Block*>(memory), room);

@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <span>
 
+#include "memory_pages.hpp"
 #include "value_code.hpp"
 
 namespace cifre {
 
 // The values entered so far, in entry order, kept compactly (see value_code.hpp) in blocks
-// taken from malloc, so that running out of memory is a null pointer to handle rather than an
-// exception. A value never straddles two blocks. When memory runs short, blocks are cut down,
-// halving to a few KiB, so that what memory is left is used.
+// taken from `memory`. A value never straddles two blocks. When memory runs short, blocks are
+// cut down, halving to a page, so that what memory is left is used.
 class EnteredValues {
  public:
   // `block_size` counts the bytes for values in each block: at least one value's worth.
-  explicit EnteredValues(std::size_t block_size);
+  explicit EnteredValues(std::size_t block_size, Memory& memory = system_memory());
   EnteredValues(const EnteredValues&) = delete;
   EnteredValues& operator=(const EnteredValues&) = delete;
   ~EnteredValues();
@@ -86,6 +86,7 @@ class EnteredValues {
   void append_block(Block* block, std::size_t room);
 
   std::size_t block_size_;
+  Memory& memory_;
   Block* first_ = nullptr;
   Block* last_ = nullptr;
   unsigned char* cursor_ = nullptr;  // where the next value goes, in the last block

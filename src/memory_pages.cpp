@@ -1,25 +1,45 @@
 #include "memory_pages.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace cifre {
+namespace {
 
-Allocation take_largest(std::size_t size) {
-  if (void* memory = std::malloc(size)) return {memory, size};
-  // The most pages that malloc grants, found by halving the range: each try is given back at
-  // once, so that it does not shrink the next.
+class SystemMemory final : public Memory {
+ public:
+  void* take(std::size_t size) override { return std::malloc(size); }
+  void give_back(void* memory) override { std::free(memory); }
+};
+
+}  // namespace
+
+Memory& system_memory() {
+  static SystemMemory memory;
+  return memory;
+}
+
+Allocation take_largest(Memory& memory, std::size_t size) {
+  if (void* taken = memory.take(size)) return {taken, size};
+  // No object is larger than PTRDIFF_MAX bytes: above that, every size is refused as this one
+  // was, and below it the arithmetic cannot overflow.
+  const std::size_t largest = std::min(size, static_cast<std::size_t>(PTRDIFF_MAX));
+  // The most pages granted, found by halving the range between a count known to be granted and
+  // one known to be refused, the least whose request is `largest` or more: each try is given
+  // back at once, so that it does not shrink the next.
   const auto request = [](std::size_t pages) { return pages * memory_page - malloc_bookkeeping; };
   std::size_t granted = 0;
-  std::size_t refused = (size + malloc_bookkeeping) / memory_page;
+  std::size_t refused = (largest + malloc_bookkeeping + memory_page - 1) / memory_page;
   while (refused - granted > 1) {
     const std::size_t middle = granted + (refused - granted) / 2;
-    void* memory = std::malloc(request(middle));
-    std::free(memory);
-    (memory != nullptr ? granted : refused) = middle;
+    void* tried = memory.take(request(middle));
+    memory.give_back(tried);
+    (tried != nullptr ? granted : refused) = middle;
   }
   if (granted == 0) return {};
-  void* memory = std::malloc(request(granted));
-  return {memory, memory != nullptr ? request(granted) : 0};
+  void* taken = memory.take(request(granted));
+  return {taken, taken != nullptr ? request(granted) : 0};
 }
 
 }  // namespace cifre

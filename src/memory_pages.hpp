@@ -4,8 +4,23 @@
 
 namespace cifre {
 
-// Near the end of memory, the program asks malloc for whole pages, less what malloc keeps beside
-// each block, so that the last free pages can be used one by one.
+// Where the values' store and the dialogue's buffers take their memory: malloc and free in the
+// program, so that running out is a null pointer to handle rather than an exception; tests put
+// in its place a memory that fails where they choose.
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  // `size` bytes, aligned for any object, or null where they cannot be had.
+  virtual void* take(std::size_t size) = 0;
+  // Gives back what take() gave, or nothing for null.
+  virtual void give_back(void* memory) = 0;
+};
+
+// malloc and free.
+Memory& system_memory();
+
+// Near the end of memory, the program asks for whole pages, less what malloc keeps beside each
+// block, so that the last free pages can be used one by one.
 inline constexpr std::size_t memory_page = std::size_t{4} << 10;
 inline constexpr std::size_t malloc_bookkeeping = 2 * sizeof(void*);
 
@@ -15,9 +30,9 @@ struct Allocation {
   std::size_t size = 0;
 };
 
-// Takes `size` bytes from malloc or, where they cannot be had, the most that can, in whole pages:
-// a buffer that grows with the memory there is, a page at a time, never costs what is taken
-// after it more than it gains. Null where not even a page is left.
-Allocation take_largest(std::size_t size);
+// Takes `size` bytes or, where they cannot be had, the most that can, in whole pages: a buffer
+// that grows with the memory there is, a page at a time, never costs what is taken after it more
+// than it gains. Null where not even a page is left. Any size is taken, up to SIZE_MAX.
+Allocation take_largest(Memory& memory, std::size_t size);
 
 }  // namespace cifre

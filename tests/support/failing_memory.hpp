@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "memory_pages.hpp"
+
+namespace cifre::test_support {
+
+// Memory that grants what malloc does, but refuses where a test says: every request larger than
+// `largest`, as a memory with no piece that large left would; the `refused_call`-th request (the
+// first is 1), and, where `refused_for_good`, every one after it, as memory that has run out.
+// It counts the requests, and the bytes still taken, which must come back to nothing.
+class FailingMemory final : public Memory {
+ public:
+  static constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
+
+  std::size_t largest = never;
+  std::size_t refused_call = never;
+  bool refused_for_good = true;
+
+  void* take(std::size_t size) override {
+    ++calls;
+    const bool refused = size > largest || calls == refused_call ||
+                         (refused_for_good && calls > refused_call);
+    if (refused) return nullptr;
+    void* memory = std::malloc(size);
+    if (memory != nullptr) ++blocks_held;
+    return memory;
+  }
+  void give_back(void* memory) override {
+    if (memory != nullptr) --blocks_held;
+    std::free(memory);
+  }
+
+  std::size_t calls = 0;
+  std::int64_t blocks_held = 0;
+};
+
+}  // namespace cifre::test_support
