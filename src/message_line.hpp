@@ -59,12 +59,11 @@ class MessageLine {
   MessageLine& operator<<(SystemError error);
 
   // The word as typed where it is valid UTF-8, but with what would drive the terminal, reorder
-  // the line or not be seen written as escapes: a control character, an invisible (format)
-  // character and any space but the plain one. An ASCII control is written \xhh, the others
-  // \uhhhh or \Uhhhhhhhh by code point, and each byte that is not UTF-8 \xhh; so is an odd last
-  // byte of UTF-16, and an unpaired surrogate \uhhhh. A quote or a
-  // backslash in the word is escaped with a backslash, so that the quoting stays unambiguous. A
-  // cut word ends in "...".
+  // the line or not be seen written as escapes (the set of escaped_characters.hpp). An ASCII
+  // control is written \xhh, the others \uhhhh or \Uhhhhhhhh by code point, and each byte that
+  // is not UTF-8 \xhh; so is an odd last byte of UTF-16, and an unpaired surrogate \uhhhh. A
+  // quote or a backslash in the word is escaped with a backslash, so that the quoting stays
+  // unambiguous. A cut word ends in "...".
   MessageLine& operator<<(const QuotedWord& word);
 
   // The line with `line_end` (LF, or CR LF) added.

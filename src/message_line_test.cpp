@@ -9,9 +9,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "expected_texts.hpp"
 #include "failure_reason.hpp"
+#include "unicode_data.hpp"
 #include "utf8.hpp"
 
 namespace cifre {
@@ -58,65 +60,14 @@ TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
   }
 }
 
-// Every escaped range, class by class as Unicode 15.0 gives them, kept apart from the program's
-// own merged table.
-constexpr std::pair<char32_t, char32_t> escaped_ranges[] = {
-    // The controls: C0, DEL and C1.
-    {0x0000, 0x001f},
-    {0x007f, 0x007f},
-    {0x0080, 0x009f},
-    // The space separators (Zs) but U+0020, and the line and paragraph separators.
-    {0x00a0, 0x00a0},
-    {0x1680, 0x1680},
-    {0x2000, 0x200a},
-    {0x202f, 0x202f},
-    {0x205f, 0x205f},
-    {0x3000, 0x3000},
-    {0x2028, 0x2028},
-    {0x2029, 0x2029},
-    // The format characters (Cf).
-    {0x00ad, 0x00ad},
-    {0x0600, 0x0605},
-    {0x061c, 0x061c},
-    {0x06dd, 0x06dd},
-    {0x070f, 0x070f},
-    {0x0890, 0x0891},
-    {0x08e2, 0x08e2},
-    {0x180e, 0x180e},
-    {0x200b, 0x200f},
-    {0x202a, 0x202e},
-    {0x2060, 0x2064},
-    {0x2066, 0x206f},
-    {0xfeff, 0xfeff},
-    {0xfff9, 0xfffb},
-    {0x110bd, 0x110bd},
-    {0x110cd, 0x110cd},
-    {0x13430, 0x1343f},
-    {0x1bca0, 0x1bca3},
-    {0x1d173, 0x1d17a},
-    {0xe0001, 0xe0001},
-    {0xe0020, 0xe007f},
-    // The Hangul fillers.
-    {0x115f, 0x1160},
-    {0x3164, 0x3164},
-    {0xffa0, 0xffa0},
-};
-
-bool in_escaped_range(char32_t code_point) {
-  return std::any_of(std::begin(escaped_ranges), std::end(escaped_ranges), [&](const auto& range) {
-    return code_point >= range.first && code_point <= range.second;
-  });
-}
-
 std::string utf8_of(char32_t code_point) {
   std::array<char, 4> bytes{};
   return {bytes.data(), encode_utf8(code_point, bytes.data())};
 }
 
 // \xhh for an ASCII control, whose byte is the character; \u and four digits, or \U and eight
-// past U+FFFF, for the others; the character itself where it is not escaped.
-std::string shown(char32_t code_point) {
-  if (!in_escaped_range(code_point)) return utf8_of(code_point);
+// past U+FFFF, for the others.
+std::string escape_of(char32_t code_point) {
   const std::size_t digits = code_point < 0x80 ? 2 : code_point <= 0xffff ? 4 : 8;
   std::string escape = code_point < 0x80 ? "\\x" : code_point <= 0xffff ? "\\u" : "\\U";
   for (std::size_t place = digits; place-- != 0;) {
@@ -125,18 +76,29 @@ std::string shown(char32_t code_point) {
   return escape;
 }
 
-TEST(MessageLine, EscapesEachEscapedRangeToItsEdgesAndNothingBeyond) {
-  for (const auto& [first, last] : escaped_ranges) {
-    for (const char32_t code_point :
-         {static_cast<char32_t>(first - 1), first, last, static_cast<char32_t>(last + 1)}) {
-      if (code_point > 0x10ffff) continue;  // before U+0000
-      SCOPED_TRACE(static_cast<unsigned>(code_point));
-      EXPECT_EQ(text_of(MessageLine() << QuotedWord{utf8_of(code_point)}),
-                "\"" + shown(code_point) + "\"\n");
+// At both edges of every run of characters that Unicode's own files put in the escaped set, and
+// just outside them, a quoted character is escaped, in its form, or shown as it is.
+TEST(MessageLine, EscapesWhatUnicodesFilesNameToTheEdgesAndNothingBeyond) {
+  const std::vector<bool> escaped =
+      test_support::read_escaped_set(CIFRE_UNICODE_DATA).escaped;
+  const auto is_surrogate = [](char32_t code_point) {
+    return code_point >= 0xd800 && code_point < 0xe000;  // no character of UTF-8
+  };
+  int edges = 0;
+  for (char32_t code_point = 1; code_point < test_support::code_points; ++code_point) {
+    if (escaped[code_point] == escaped[code_point - 1]) continue;
+    ++edges;
+    for (unsigned from_edge = 0; from_edge != 4; ++from_edge) {
+      const auto tried = static_cast<char32_t>(code_point + from_edge - 2);
+      if (tried >= test_support::code_points || is_surrogate(tried)) continue;
+      SCOPED_TRACE(static_cast<unsigned>(tried));
+      EXPECT_EQ(text_of(MessageLine() << QuotedWord{utf8_of(tried)}),
+                "\"" + (escaped[tried] ? escape_of(tried) : utf8_of(tried)) + "\"\n");
     }
   }
-  EXPECT_EQ(shown(0x1b), "\\x1b");
-  EXPECT_EQ(shown(0xe007f), "\\U000e007f");
+  EXPECT_GT(edges, 50);
+  EXPECT_EQ(escape_of(0x1b), "\\x1b");
+  EXPECT_EQ(escape_of(0xe007f), "\\U000e007f");
 }
 
 // A character or a bool would come out as a number: they do not compile.

@@ -4,8 +4,9 @@
 # building cifre takes (g++, cmake, ninja-build); otherwise also what the tests, the benchmark
 # and the checks use (python3, googletest, libgtest-dev, time, clang, libclang-rt-14-dev,
 # clang-tidy, clang-format, cppcheck, valgrind, dpkg-dev, and file, which the Debian package's
-# build needs, and man-db, which reads the manual page). Says what it installs before it does,
-# skips what is there, and uses sudo when not root.
+# build needs, man-db, which reads the manual page, and unicode-data, Unicode's own files, which
+# the tests hold the program to). Says what it installs before it does, skips what is there, and
+# uses sudo when not root.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "--program-only" 0 0 "$@"
@@ -14,6 +15,6 @@ packages=(g++:g++ cmake:cmake ninja-build:ninja)
 if ! given --program-only; then
   packages+=(python3:python3 googletest libgtest-dev time:/usr/bin/time clang:clang++
              libclang-rt-14-dev clang-tidy:clang-tidy clang-format:clang-format cppcheck:cppcheck
-             valgrind:valgrind dpkg-dev:dpkg-shlibdeps file:file man-db:man)
+             valgrind:valgrind dpkg-dev:dpkg-shlibdeps file:file man-db:man unicode-data)
 fi
 exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"
