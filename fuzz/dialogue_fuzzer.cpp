@@ -243,17 +243,22 @@ std::string hex(std::string_view escape, char32_t value, unsigned digits) {
   return text;
 }
 
-// A rejected word as a message must quote it: its first 40 bytes, as typed where they are
-// UTF-8, what is shown escaped by code point (an ASCII control as \xhh), a quote and a backslash
-// after a backslash, and anything else as \xhh, byte by byte, or, in text from UTF-16, as the
-// unit or the odd byte that it stands for.
+// A rejected word as a message must quote it: its first 40 bytes, cut back to the start of a
+// character, as typed where they are UTF-8, what is shown escaped by code point (an ASCII
+// control as \xhh), a quote and a backslash after a backslash, and anything else as \xhh, byte
+// by byte, or, in text from UTF-16, as the unit or the odd byte that it stands for.
 std::string quoted(std::string_view word, bool from_utf16) {
-  const std::size_t limit = cifre::WordExcerpt::limit;
-  const bool cut = word.size() > limit;
+  std::size_t room = cifre::WordExcerpt::shown_limit;
   std::string shown = "\"";
-  for (std::string_view rest = word.substr(0, limit); !rest.empty();) {
-    const cifre::Utf8Sequence sequence =
+  std::string_view rest = word;
+  while (!rest.empty()) {
+    cifre::Utf8Sequence sequence =
         from_utf16 ? cifre::first_decoded_utf16_sequence(rest) : cifre::first_utf8_sequence(rest);
+    if (sequence.kind == cifre::Utf8Sequence::Kind::incomplete) {
+      sequence = {cifre::Utf8Sequence::Kind::invalid, 0, 1};
+    }
+    if (sequence.length > room) break;
+    room -= sequence.length;
     const std::string_view bytes = rest.substr(0, sequence.length);
     rest.remove_prefix(sequence.length);
     const char32_t code_point = sequence.code_point;
@@ -280,7 +285,7 @@ std::string quoted(std::string_view word, bool from_utf16) {
         break;
     }
   }
-  return shown + (cut ? "...\"" : "\"");
+  return shown + (rest.empty() ? "\"" : "\"...");
 }
 
 void check_rejection(std::string_view message, const ReferenceEntry& rejected, bool from_utf16) {

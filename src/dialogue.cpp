@@ -125,7 +125,8 @@ class Dialogue {
   void report_refusal(std::string_view opening, std::string_view closing) {
     const WordExcerpt& word = reader_.rejected_word();
     report(MessageLine() << opening
-                         << QuotedWord{word.text(), word.cut(), text_input_.decodes_utf16()}
+                         << QuotedWord{word.text(), word.cut(), text_input_.decodes_utf16(),
+                                       WordExcerpt::shown_limit}
                          << closing);
   }
 

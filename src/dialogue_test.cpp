@@ -251,7 +251,13 @@ const DialogueCase dialogue_cases[] = {
     {"RangeRefusalQuotesTheWholeWord", "21474836470abc -1", first + first + "3.\n",
      out_of_range("\"21474836470abc\""), 1},
     {"LongWordIsShortened", std::string(5000, '8') + " -1", first + first + "3.\n",
-     out_of_range("\"" + std::string(40, '8') + "...\""), 1},
+     out_of_range("\"" + std::string(40, '8') + "\"..."), 1},
+    // A cut never splits a character: it goes back to the start of the one that would not fit.
+    {"LongWordIsCutBetweenCharacters", std::string(39, 'a') + "\xc3\xa8 -1",
+     first + first + "3.\n", invalid("\"" + std::string(39, 'a') + "\"..."), 1},
+    {"LongUtf16WordIsCutBetweenCharacters", utf16(std::u16string(38, u'a') + u"\u20ac -1"),
+     first + first + "3.\n", invalid("\"" + std::string(38, 'a') + "\"..."), 1},
+    {"DotsTypedAreNotACut", "abc... -1", first + first + "3.\n", invalid("\"abc...\""), 1},
     {"ControlAndInvalidBytesAreEscaped", "\x1b[2J\a \0x \xc3\xa8\xff a\"b\\c -1"s,
      first + first + first + first + first + "3.\n",
      invalid(R"("\x1b[2J\x07")") + invalid(R"("\x00x")") + invalid("\"\xc3\xa8\\xff\"") +

@@ -9,13 +9,18 @@
 #include <utility>
 
 #include "byte_streams.hpp"
+#include "utf8.hpp"
 
 namespace cifre {
 
 // The opening bytes of a word, kept so that a rejected word can be quoted however long it is.
+// The quoting shows at most `shown_limit` bytes of it, cut back to the start of the character
+// that would not fit whole; the excerpt keeps the bytes of a character that starts within the
+// limit, so that its length can be told.
 class WordExcerpt {
  public:
-  static constexpr std::size_t limit = 40;
+  static constexpr std::size_t shown_limit = 40;
+  static constexpr std::size_t limit = shown_limit + longest_utf8_sequence - 1;
 
   void clear() {
     size_ = 0;

@@ -45,9 +45,16 @@ MessageLine& MessageLine::operator<<(SystemError error) {
 
 MessageLine& MessageLine::operator<<(const QuotedWord& word) {
   *this << "\"";
-  for (std::string_view rest = word.text; !rest.empty();) {
-    const Utf8Sequence sequence =
+  std::string_view rest = word.text;
+  for (std::size_t room = word.most_bytes; !rest.empty();) {
+    Utf8Sequence sequence =
         word.from_utf16 ? first_decoded_utf16_sequence(rest) : first_utf8_sequence(rest);
+    // The bytes of a sequence cut short are shown one by one, and may be cut between.
+    if (sequence.kind == Utf8Sequence::Kind::incomplete) {
+      sequence = {Utf8Sequence::Kind::invalid, 0, 1};
+    }
+    if (sequence.length > room) break;
+    room -= sequence.length;
     const std::string_view bytes = rest.substr(0, sequence.length);
     rest.remove_prefix(sequence.length);
     const char32_t code_point = sequence.code_point;
@@ -73,11 +80,11 @@ MessageLine& MessageLine::operator<<(const QuotedWord& word) {
         break;
       case Utf8Sequence::Kind::invalid:
       case Utf8Sequence::Kind::incomplete:
-        for (const char byte : bytes) write_escape(*this, 'x', static_cast<unsigned char>(byte), 2);
+        write_escape(*this, 'x', static_cast<unsigned char>(bytes.front()), 2);
         break;
     }
   }
-  return *this << (word.cut ? "...\"" : "\"");
+  return *this << (word.went_on || !rest.empty() ? "\"..." : "\"");
 }
 
 std::span<const char> MessageLine::finished(std::string_view line_end) {

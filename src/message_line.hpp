@@ -5,6 +5,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -25,13 +26,15 @@ concept Integer = std::integral<Type> && !std::same_as<Type, bool> && !std::same
                   !std::same_as<Type, char8_t> && !std::same_as<Type, char16_t> &&
                   !std::same_as<Type, char32_t> && !std::same_as<Type, wchar_t>;
 
-// A word that the user typed, to be shown between double quotes; `cut` when only its start is
-// there; `from_utf16` when it was decoded from UTF-16, and so may hold what UTF-8 cannot (see
-// Utf16ToUtf8).
+// A word that the user typed, to be shown between double quotes: at most `most_bytes` of
+// `text`, cut back to the start of a character, and marked as cut where that leaves any of it
+// out or where the word went on past `text` (`went_on`); `from_utf16` when it was decoded from
+// UTF-16, and so may hold what UTF-8 cannot (see Utf16ToUtf8).
 struct QuotedWord {
   std::string_view text;
-  bool cut = false;
+  bool went_on = false;
   bool from_utf16 = false;
+  std::size_t most_bytes = SIZE_MAX;
 };
 
 // One line for standard error. It is built in place, without allocating, because it must still
@@ -63,7 +66,8 @@ class MessageLine {
   // control is written \xhh, the others \uhhhh or \Uhhhhhhhh by code point, and each byte that
   // is not UTF-8 \xhh; so is an odd last byte of UTF-16, and an unpaired surrogate \uhhhh. A
   // quote or a backslash in the word is escaped with a backslash, so that the quoting stays
-  // unambiguous. A cut word ends in "...".
+  // unambiguous. A cut word is followed by "..." outside the quotes, so that dots typed at the
+  // end of a word are told from a cut.
   MessageLine& operator<<(const QuotedWord& word);
 
   // The line with `line_end` (LF, or CR LF) added.

@@ -27,6 +27,45 @@ std::string text_of(MessageLine& line, std::string_view line_end = "\n") {
   return {bytes.data(), bytes.size()};
 }
 
+// A word is shown to a limit, cut back to the start of the character that would not fit whole,
+// be it a character of two, three or four bytes, from UTF-8 or from UTF-16, or an escape; so that
+// nothing is shown that the user did not send.
+TEST(MessageLine, CutsAWordOnlyBetweenCharacters) {
+  constexpr std::size_t limit = 40;
+  const auto a = [](std::size_t count) { return std::string(count, 'a'); };
+  struct Case {
+    const char* what;
+    std::string word;
+    bool from_utf16;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"two bytes across the limit", a(39) + "\xc3\xa8", false, '"' + a(39) + "\"..."},
+      {"three bytes", a(38) + "\xe2\x82\xac", false, '"' + a(38) + "\"..."},
+      {"four bytes", a(37) + "\xf0\x9f\x98\x80", false, '"' + a(37) + "\"..."},
+      {"four bytes up to the limit", a(36) + "\xf0\x9f\x98\x80", false,
+       '"' + a(36) + "\xf0\x9f\x98\x80\""},
+      {"an escaped character", a(39) + "\xc2\xa0", false, '"' + a(39) + "\"..."},
+      {"an escaped character up to the limit", a(38) + "\xc2\xa0", false,
+       '"' + a(38) + "\\u00a0\""},
+      {"bytes that are not UTF-8, each on its own", a(39) + "\xff\xfe", false,
+       '"' + a(39) + "\\xff\"..."},
+      {"a sequence cut short at the word's end", a(38) + "\xe2\x82", false,
+       '"' + a(38) + "\\xe2\\x82\""},
+      {"from UTF-16, three bytes", a(38) + "\xe2\x82\xac", true, '"' + a(38) + "\"..."},
+      {"from UTF-16, a surrogate alone", a(38) + "\xed\xa0\x80", true, '"' + a(38) + "\"..."},
+      {"from UTF-16, an odd last byte", a(39) + "\xf9\x81", true, '"' + a(39) + "\"..."},
+      {"from UTF-16, an odd last byte up to the limit", a(38) + "\xf9\x81", true,
+       '"' + a(38) + "\\x41\""},
+      {"dots typed, within the limit", a(30) + "...", false, '"' + a(30) + "...\""},
+  };
+  for (const Case& quoted : cases) {
+    SCOPED_TRACE(quoted.what);
+    EXPECT_EQ(text_of(MessageLine() << QuotedWord{quoted.word, false, quoted.from_utf16, limit}),
+              quoted.shown + "\n");
+  }
+}
+
 TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
   struct Case {
     std::string word;
@@ -40,7 +79,8 @@ TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
       {"\x1b[2J\a\x7f", false, R"("\x1b[2J\x07\x7f")"},
       {"\0x"s, false, R"("\x00x")"},
       {"~ !", false, R"("~ !")"},
-      {"8888", true, R"("8888...")"},
+      {"8888", true, R"("8888"...)"},
+      {"abc...", false, R"("abc...")"},
       // UTF-8 as typed, but not what is not UTF-8.
       {"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80", false, "\"\xc3\xa8\xe2\x82\xac\xf0\x9f\x98\x80\""},
       {"\xc3\xa8\xff\xc3", false, "\"\xc3\xa8\\xff\\xc3\""},

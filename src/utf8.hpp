@@ -13,6 +13,7 @@ namespace cifre {
 // mark) is converted to and from it.
 
 inline constexpr char32_t replacement_character = U'\uFFFD';
+inline constexpr std::size_t longest_utf8_sequence = 4;
 
 // What a run of bytes starts with.
 struct Utf8Sequence {

@@ -176,7 +176,7 @@ class HostileInput(unittest.TestCase):
                     stdin=source, capture_output=True, timeout=HANG_GUARD_SECONDS,
                 )
                 self.assertEqual(result.stdout, FIRST + FIRST + NEXT + line(b"3.5"))
-                quoted = b'"' + filler * 40 + b'..."'
+                quoted = b'"' + filler * 40 + b'"...'
                 self.assertEqual(result.stderr, line(message(quoted)))
                 self.assertEqual(len(result.stderr.splitlines()), 1)
                 self.assertEqual(result.returncode, 1)
