@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the dialogue as its standard input, in surroundings of every kind,
 // and checks everything it writes against a model built on the standard formatted extraction of
-// a signed 32-bit integer.
+// a signed 32-bit integer; a refused word's quoting, by the properties it must have, against
+// the word as sent and Unicode's own files.
 //
 // A fuzz input starts with four bytes of settings, then what the user typed, which may start
 // with a byte-order mark (EF BB BF, or FF FE and FE FF for UTF-16):
@@ -36,7 +37,7 @@
 #include "expected_texts.hpp"
 #include "reference_extraction.hpp"
 #include "scripted_streams.hpp"
-#include "utf8.hpp"
+#include "unicode_data.hpp"
 
 namespace {
 
@@ -214,92 +215,165 @@ std::vector<std::string_view> lines_of(std::string_view text, std::string_view l
   return lines;
 }
 
-// The characters that a quoted word must show escaped, as Unicode 15.0 classes them: C0, DEL and
-// C1; the format characters (Cf); the space separators (Zs) but U+0020; U+2028 and U+2029; the
-// Hangul fillers.
+// The characters that a quoted word must show escaped, as Unicode's own files give them.
 bool shown_escaped(char32_t character) {
-  constexpr std::array<std::pair<char32_t, char32_t>, 33> ranges = {{
-      {0x00, 0x1f},       {0x7f, 0x9f},       {0xa0, 0xa0},       {0x1680, 0x1680},
-      {0x2000, 0x200a},   {0x202f, 0x202f},   {0x205f, 0x205f},   {0x3000, 0x3000},
-      {0x2028, 0x2029},   {0xad, 0xad},       {0x600, 0x605},     {0x61c, 0x61c},
-      {0x6dd, 0x6dd},     {0x70f, 0x70f},     {0x890, 0x891},     {0x8e2, 0x8e2},
-      {0x180e, 0x180e},   {0x200b, 0x200f},   {0x202a, 0x202e},   {0x2060, 0x2064},
-      {0x2066, 0x206f},   {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd},
-      {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a},
-      {0xe0001, 0xe0001}, {0xe0020, 0xe007f}, {0x115f, 0x1160},   {0x3164, 0x3164},
-      {0xffa0, 0xffa0},
-  }};
-  return std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
-    return character >= range.first && character <= range.second;
-  });
+  static const std::vector<bool> escaped =
+      cifre::test_support::read_escaped_set(CIFRE_UNICODE_DATA).escaped;
+  return character < escaped.size() && escaped[character];
 }
 
-// `digits` lowercase hex digits of `value`, after `escape`.
-std::string hex(std::string_view escape, char32_t value, unsigned digits) {
-  std::string text(escape);
-  for (unsigned place = digits; place-- != 0;) {
-    text += "0123456789abcdef"[(value >> (4 * place)) & 0xfU];
-  }
-  return text;
-}
+// What a word was sent as, one piece at a time, as the fuzzer reads it: a character wherever
+// UTF-8 spells one (its code point written back as UTF-8 gives the same bytes), else a byte on
+// its own; in text from UTF-16, also a lone surrogate and an odd last byte, as decode_typed()
+// writes them.
+struct SentPiece {
+  enum class Kind { character, byte, surrogate, odd_byte };
+  Kind kind;
+  char32_t value;
+  std::size_t length;  // in the text's bytes
+};
 
-// A rejected word as a message must quote it: its first 40 bytes, cut back to the start of a
-// character, as typed where they are UTF-8, what is shown escaped by code point (an ASCII
-// control as \xhh), a quote and a backslash after a backslash, and anything else as \xhh, byte
-// by byte, or, in text from UTF-16, as the unit or the odd byte that it stands for.
-std::string quoted(std::string_view word, bool from_utf16) {
-  std::size_t room = cifre::WordExcerpt::shown_limit;
-  std::string shown = "\"";
-  std::string_view rest = word;
-  while (!rest.empty()) {
-    cifre::Utf8Sequence sequence =
-        from_utf16 ? cifre::first_decoded_utf16_sequence(rest) : cifre::first_utf8_sequence(rest);
-    if (sequence.kind == cifre::Utf8Sequence::Kind::incomplete) {
-      sequence = {cifre::Utf8Sequence::Kind::invalid, 0, 1};
+std::vector<SentPiece> pieces_of(std::string_view word, bool from_utf16) {
+  std::vector<SentPiece> pieces;
+  for (std::size_t at = 0; at < word.size();) {
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(word[index]); };
+    const unsigned lead = byte(at);
+    if (from_utf16 && lead >= 0xf8 && lead <= 0xfb && at + 1 < word.size()) {
+      pieces.push_back({SentPiece::Kind::odd_byte, (lead & 3U) << 6U | (byte(at + 1) & 0x3fU), 2});
+      at += 2;
+      continue;
     }
-    if (sequence.length > room) break;
-    room -= sequence.length;
-    const std::string_view bytes = rest.substr(0, sequence.length);
-    rest.remove_prefix(sequence.length);
-    const char32_t code_point = sequence.code_point;
-    switch (sequence.kind) {
-      case cifre::Utf8Sequence::Kind::character:
-        if (!shown_escaped(code_point)) {
-          if (bytes == "\"" || bytes == "\\") shown += '\\';
-          shown += bytes;
-        } else if (code_point < 0x80) {
-          shown += hex("\\x", code_point, 2);
+    const std::size_t length = lead < 0x80             ? 1
+                               : (lead & 0xe0U) == 0xc0 ? 2
+                               : (lead & 0xf0U) == 0xe0 ? 3
+                               : (lead & 0xf8U) == 0xf0 ? 4
+                                                        : 0;
+    if (length != 0 && at + length <= word.size()) {
+      char32_t code_point = lead & (0xffU >> (length + 1));
+      if (length == 1) code_point = lead;
+      for (std::size_t next = 1; next < length; ++next) {
+        code_point = code_point << 6U | (byte(at + next) & 0x3fU);
+      }
+      const bool surrogate = code_point >= 0xd800 && code_point < 0xe000;
+      if (code_point <= 0x10ffff && utf8_of(code_point) == word.substr(at, length) &&
+          (!surrogate || from_utf16)) {
+        pieces.push_back(
+            {surrogate ? SentPiece::Kind::surrogate : SentPiece::Kind::character, code_point,
+             length});
+        at += length;
+        continue;
+      }
+    }
+    pieces.push_back({SentPiece::Kind::byte, lead, 1});
+    ++at;
+  }
+  return pieces;
+}
+
+// The value of `digits` hex digits at the start of `text`, which must be there.
+char32_t hex_value(std::string_view text, std::size_t digits) {
+  require(text.size() >= digits, "an escape cut short");
+  char32_t value = 0;
+  for (const char digit : text.substr(0, digits)) {
+    const std::size_t found = std::string_view("0123456789abcdef").find(digit);
+    require(found != std::string_view::npos, "an escape with a digit that is not lowercase hex");
+    value = value << 4U | static_cast<char32_t>(found);
+  }
+  return value;
+}
+
+// Holds a message's quoted excerpt, `quoted` (from the opening quote to the end of the message
+// less its closing text), to the properties that matter, with nothing of the program's quoting:
+// with its escapes undone it is the start of the word as sent, in whole pieces; it shows every
+// character of the escaped set escaped, in its form, and nothing else escaped; it holds at most
+// 40 bytes of the word's text, and is cut, with "..." after the closing quote, exactly where the
+// next piece would not fit.
+void check_excerpt(std::string_view quoted, std::string_view word, bool from_utf16) {
+  require(quoted.starts_with('"'), "a refused word is not quoted");
+  quoted.remove_prefix(1);
+  const std::vector<SentPiece> pieces = pieces_of(word, from_utf16);
+  std::size_t matched = 0;
+  std::size_t bytes = 0;
+  for (;;) {
+    require(!quoted.empty(), "a quoted word without its closing quote");
+    if (quoted.front() == '"') break;
+    // One piece of the excerpt: what it shows, and how.
+    enum class Form { as_it_is, x, u, big_u } form = Form::as_it_is;
+    char32_t shown = 0;
+    if (quoted.front() == '\\') {
+      require(quoted.size() >= 2, "a backslash at the end of a quoted word");
+      const char escape = quoted[1];
+      quoted.remove_prefix(2);
+      if (escape == '"' || escape == '\\') {
+        shown = static_cast<char32_t>(escape);
+      } else {
+        const std::size_t digits = escape == 'x' ? 2 : escape == 'u' ? 4 : escape == 'U' ? 8 : 0;
+        require(digits != 0, "an unknown escape in a quoted word");
+        form = escape == 'x' ? Form::x : escape == 'u' ? Form::u : Form::big_u;
+        shown = hex_value(quoted, digits);
+        quoted.remove_prefix(digits);
+      }
+    } else {
+      const SentPiece character = pieces_of(quoted.substr(0, 4), false).front();
+      require(character.kind == SentPiece::Kind::character, "a quoted word is not UTF-8");
+      shown = character.value;
+      quoted.remove_prefix(character.length);
+      require(shown != '\\' && shown != '"', "a quote or a backslash shown bare");
+    }
+    require(matched < pieces.size(), "the excerpt shows more than the word holds");
+    const SentPiece& piece = pieces[matched];
+    bool agrees = false;
+    switch (piece.kind) {
+      case SentPiece::Kind::character:
+        if (form == Form::as_it_is) {
+          require(!shown_escaped(piece.value), "an escaped character shown as it is");
         } else {
-          shown += code_point <= 0xffff ? hex("\\u", code_point, 4) : hex("\\U", code_point, 8);
+          require(shown_escaped(piece.value), "a character escaped that is not in the set");
         }
+        agrees = piece.value == shown &&
+                 form == (form == Form::as_it_is ? Form::as_it_is
+                          : piece.value < 0x80   ? Form::x
+                          : piece.value <= 0xffff ? Form::u
+                                                  : Form::big_u);
         break;
-      case cifre::Utf8Sequence::Kind::unpaired_surrogate:
-        shown += hex("\\u", code_point, 4);
+      case SentPiece::Kind::byte:
+      case SentPiece::Kind::odd_byte:
+        agrees = form == Form::x && shown == piece.value;
         break;
-      case cifre::Utf8Sequence::Kind::odd_byte:
-        shown += hex("\\x", code_point, 2);
-        break;
-      case cifre::Utf8Sequence::Kind::invalid:
-      case cifre::Utf8Sequence::Kind::incomplete:
-        for (const char byte : bytes) shown += hex("\\x", static_cast<unsigned char>(byte), 2);
+      case SentPiece::Kind::surrogate:
+        agrees = form == Form::u && shown == piece.value;
         break;
     }
+    require(agrees, "the excerpt is not the start of the word as sent");
+    bytes += piece.length;
+    ++matched;
   }
-  return shown + (rest.empty() ? "\"" : "\"...");
+  quoted.remove_prefix(1);
+  const bool cut = quoted == "...";
+  require(cut || quoted.empty(), "something after the closing quote other than a cut's mark");
+  require(bytes <= cifre::WordExcerpt::shown_limit, "the excerpt holds more than 40 bytes");
+  require(cut == (matched < pieces.size()), "a word shown whole is marked cut, or a cut one not");
+  require(!cut || bytes + pieces[matched].length > cifre::WordExcerpt::shown_limit,
+          "a word cut before a piece that would have fit");
 }
 
 void check_rejection(std::string_view message, const ReferenceEntry& rejected, bool from_utf16) {
   // Whatever the word, the message is UTF-8 that shows nothing escaped as it is.
-  for (std::string_view rest = message; !rest.empty();) {
-    const cifre::Utf8Sequence sequence = cifre::first_utf8_sequence(rest);
-    require(sequence.kind == cifre::Utf8Sequence::Kind::character, "a message is not UTF-8");
-    require(!shown_escaped(sequence.code_point), "a message carries a character shown escaped");
-    rest.remove_prefix(sequence.length);
+  for (const SentPiece& piece : pieces_of(message, false)) {
+    require(piece.kind == SentPiece::Kind::character, "a message is not UTF-8");
+    require(!shown_escaped(piece.value), "a message carries a character shown escaped");
   }
-  const std::string word = quoted(rejected.word, from_utf16);
-  require(message == (rejected.kind == Entry::Kind::not_an_integer ? expected::not_an_integer(word)
-                                                                   : expected::out_of_range(word)),
+  const bool not_an_integer = rejected.kind == Entry::Kind::not_an_integer;
+  const std::string_view opening =
+      not_an_integer ? expected::not_an_integer_opening : expected::out_of_range_opening;
+  const std::string_view closing =
+      not_an_integer ? expected::not_an_integer_closing : expected::out_of_range_closing;
+  require(message.starts_with(opening) && message.ends_with(closing) &&
+              message.size() >= opening.size() + closing.size(),
           "a rejection message is not the expected one");
+  message.remove_prefix(opening.size());
+  message.remove_suffix(closing.size());
+  check_excerpt(message, rejected.word, from_utf16);
 }
 
 // How far above its smallest size a buffer is made, as a fuzz input picks it.
