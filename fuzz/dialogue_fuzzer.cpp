@@ -11,8 +11,9 @@
 //   byte 2  low four bits: the size of the input buffer; high four bits: of the output buffer
 //           (0: the program's own; else a step above the least)
 //   byte 3  the surroundings, a bit each: 1 CR LF line ends, 2 Ctrl-Z ends the input,
-//           4 messages collected rather than sent at once, 8 a terminal that echoes the input,
-//           16 which shows the messages too, 32 the input fails where it would end, 64 standard
+//           4 messages collected rather than sent at once, 8 a terminal that echoes the input
+//           and shows the output, 16 one that echoes it and shows the messages (the same one,
+//           with 8), 32 the input fails where it would end, 64 standard
 //           output's failure is a closed pipe rather than a full disk, 128 which ends the
 //           program silently, as SIGPIPE does
 
@@ -413,8 +414,9 @@ Settings settings_of(const std::uint8_t* data, std::size_t size) {
   surroundings.line_end = bit(0) ? "\r\n" : "\n";
   surroundings.ctrl_z_ends_input = bit(1);
   surroundings.streams_share_destination = !bit(2);
-  surroundings.terminal.echoes_input = bit(3);
-  surroundings.terminal.shows_messages = bit(3) && bit(4);
+  surroundings.terminal.echoes_input = bit(3) || bit(4);
+  surroundings.terminal.shows_output = bit(3);
+  surroundings.terminal.shows_messages = bit(4);
   if (bit(5)) settings.read_error = EIO;
   if (bit(6)) settings.output_error = EPIPE;
   surroundings.reader_leaving_ends_program = bit(6) && bit(7);
@@ -450,7 +452,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // At a terminal, the number may start a line of its own: which, the model does not say.
   std::vector<std::string> outputs = {expected.output};
-  if (terminal.echoes_input) {
+  if (terminal.shows_output) {
     std::string on_its_own_line = expected.output;
     on_its_own_line.insert(on_its_own_line.rfind("3."), line_end);
     outputs.push_back(on_its_own_line);

@@ -70,7 +70,7 @@ TEST(DialogueOutput, KeepsTheScreenLineAsItWrites) {
     SCOPED_TRACE(tried.name);
     RecordingOutput sink;
     std::array<char, 256> buffer{};
-    ScreenLine line({.echoes_input = true, .shows_messages = true});
+    ScreenLine line({.echoes_input = true, .shows_output = true, .shows_messages = true});
     DialogueOutput output(sink, buffer, "\n", line);
     tried.steps(output, line);
     output.show();

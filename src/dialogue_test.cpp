@@ -452,6 +452,7 @@ TEST(Dialogue, AtATerminalTheNumberStartsALineOfItsOwnWhenTheLineIsOpen) {
     SCOPED_TRACE(typed.name);
     Surroundings surroundings = typed.windows ? windows : Surroundings{};
     surroundings.terminal.echoes_input = true;
+    surroundings.terminal.shows_output = true;
     EXPECT_EQ(run_script({.input = typed.typed,
                           .a_line_at_a_time = true,
                           .pasted = typed.pasted,
@@ -495,8 +496,36 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
                     .pasted = typed.pasted,
                     .read_error = EIO,
                     .one_screen = true,
-                    .surroundings = {.terminal = {.echoes_input = true, .shows_messages = true}}});
+                    .surroundings = {.terminal = {.echoes_input = true,
+                                                  .shows_output = true,
+                                                  .shows_messages = true}}});
     EXPECT_EQ(outcome.output, typed.screen);
+  }
+}
+
+// Standard input and error are one terminal, standard output goes elsewhere (`cifre > file`):
+// the prompts are not on the screen, but the echo of typing that did not end with Enter leaves
+// the line open all the same, and a message then starts a line of its own.
+TEST(Dialogue, AtATerminalWithOutputElsewhereAMessageStartsALineOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::string typed;  // a line at a time
+    std::string messages;
+  };
+  const std::string refused = invalid("\"abc\"");
+  const Case cases[] = {
+      {"after typing without Enter, then the end", "1 abc", "\n" + refused},
+      {"after Enter", "1 abc\n-1\n", refused},
+  };
+  for (const Case& typed : cases) {
+    SCOPED_TRACE(typed.name);
+    const Outcome outcome = run_script(
+        {.input = typed.typed,
+         .a_line_at_a_time = true,
+         .surroundings = {.streams_share_destination = false,
+                          .terminal = {.echoes_input = true, .shows_messages = true}}});
+    EXPECT_EQ(outcome.diagnostics, typed.messages);
+    EXPECT_EQ(outcome.output, first + next(2) + "3.1\n");
   }
 }
 

@@ -22,12 +22,17 @@ namespace cifre {
 class ScreenLine {
  public:
   explicit ScreenLine(const Terminal& terminal)
-      : output_at_terminal_(terminal.echoes_input),
-        messages_at_terminal_(terminal.shows_messages),
+      : output_at_terminal_(terminal.echoes_input && terminal.shows_output),
+        messages_at_terminal_(terminal.echoes_input && terminal.shows_messages),
         typed_ahead_(terminal.typed_ahead) {}
 
-  void left_open() { shown(true); }
-  void ended() { shown(false); }
+  // Standard output left the line open, or ended it.
+  void left_open() {
+    if (output_at_terminal_) shown(true);
+  }
+  void ended() {
+    if (output_at_terminal_) shown(false);
+  }
   // Called right before the terminal is read, once all output is on the screen.
   void before_read() {
     if (shown_since_read_ && typed_ahead_ != nullptr) {

@@ -28,10 +28,12 @@ class TypedAhead {
 
 // What the dialogue needs to know of the terminal it may be talking to.
 struct Terminal {
-  // Standard input and output are one terminal, which echoes what is typed on the line that the
-  // program writes on: the screen line is open after a prompt, and after typing that did not end
-  // with Enter (Ctrl-D at a Linux terminal, say, is not echoed at all).
+  // Standard input is a terminal, which echoes what is typed on its screen line: the line is
+  // open after typing that did not end with Enter (Ctrl-D at a Linux terminal, say, is not
+  // echoed at all).
   bool echoes_input = false;
+  // Standard output is that terminal too, where a prompt leaves the line open.
+  bool shows_output = false;
   // Standard error is that terminal too.
   bool shows_messages = false;
   // The terminal is a console of the program's own, which closes with the program; null

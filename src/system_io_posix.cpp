@@ -161,15 +161,14 @@ void end_as_closed_pipe() {
 }
 
 Surroundings detect_surroundings(ClosedPipe closed_pipe) {
-  const bool on_terminal =
-      ::isatty(STDIN_FILENO) == 1 && same_destination(STDIN_FILENO, STDOUT_FILENO);
-  const bool messages_with_output = same_destination(STDOUT_FILENO, STDERR_FILENO);
+  const bool input_at_terminal = ::isatty(STDIN_FILENO) == 1;
   static TerminalQueue terminal_queue;
-  return {.streams_share_destination = messages_with_output,
+  return {.streams_share_destination = same_destination(STDOUT_FILENO, STDERR_FILENO),
           .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
-          .terminal = {.echoes_input = on_terminal,
-                       .shows_messages = on_terminal && messages_with_output,
-                       .typed_ahead = on_terminal ? &terminal_queue : nullptr}};
+          .terminal = {.echoes_input = input_at_terminal,
+                       .shows_output = same_destination(STDIN_FILENO, STDOUT_FILENO),
+                       .shows_messages = same_destination(STDIN_FILENO, STDERR_FILENO),
+                       .typed_ahead = input_at_terminal ? &terminal_queue : nullptr}};
 }
 
 }  // namespace cifre

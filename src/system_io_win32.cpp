@@ -338,8 +338,9 @@ Surroundings detect_surroundings(ClosedPipe /*closed_pipe*/) {
           .streams_share_destination =
               one_destination(output.kind, error.kind, same_object(output.handle, error.handle),
                               same_file(output.handle, error.handle)),
-          .terminal = {.echoes_input = on_console,
-                       .shows_messages = on_console && error.kind == HandleKind::console,
+          .terminal = {.echoes_input = input.kind == HandleKind::console,
+                       .shows_output = output.kind == HandleKind::console,
+                       .shows_messages = error.kind == HandleKind::console,
                        .own_console = alone ? &window : nullptr}};
 }
 

@@ -475,6 +475,20 @@ class AtATerminal(unittest.TestCase):
                          + NEXT + b"-1\n3.14\n")
 
     @posix_only
+    def test_a_message_starts_a_line_of_its_own_with_the_output_elsewhere(self):
+        """`cifre > file` at a terminal: the prompts are in the file, but the echo of typing that
+        Ctrl-D ended without Enter leaves the line open, and the message starts a new one."""
+        with tempfile.TemporaryFile() as output:
+            self.start(stdout=output)
+            self.type(b"1 abc\x04")
+            self.wait_for(b"1 abc")
+            self.type(b"\x04")
+            self.assertEqual(self.finish(), 1)
+            self.assertEqual(self.shown(), b"1 abc\n" + not_an_integer(b'"abc"') + b"\n")
+            output.seek(0)
+            self.assertEqual(output.read(), FIRST + NEXT * 2 + b"3.1\n")
+
+    @posix_only
     def test_messages_on_a_terminal_of_their_own_start_no_empty_line(self):
         """Standard error on a second terminal: the line that the prompts leave open is on the
         first one, so a message has nothing to break."""
