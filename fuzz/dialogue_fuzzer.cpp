@@ -244,7 +244,7 @@ std::vector<SentPiece> pieces_of(std::string_view word, bool from_utf16) {
       at += 2;
       continue;
     }
-    const std::size_t length = lead < 0x80             ? 1
+    const std::size_t length = lead < 0x80              ? 1
                                : (lead & 0xe0U) == 0xc0 ? 2
                                : (lead & 0xf0U) == 0xe0 ? 3
                                : (lead & 0xf8U) == 0xf0 ? 4
@@ -258,9 +258,8 @@ std::vector<SentPiece> pieces_of(std::string_view word, bool from_utf16) {
       const bool surrogate = code_point >= 0xd800 && code_point < 0xe000;
       if (code_point <= 0x10ffff && utf8_of(code_point) == word.substr(at, length) &&
           (!surrogate || from_utf16)) {
-        pieces.push_back(
-            {surrogate ? SentPiece::Kind::surrogate : SentPiece::Kind::character, code_point,
-             length});
+        pieces.push_back({surrogate ? SentPiece::Kind::surrogate : SentPiece::Kind::character,
+                          code_point, length});
         at += length;
         continue;
       }
@@ -331,11 +330,10 @@ void check_excerpt(std::string_view quoted, std::string_view word, bool from_utf
         } else {
           require(shown_escaped(piece.value), "a character escaped that is not in the set");
         }
-        agrees = piece.value == shown &&
-                 form == (form == Form::as_it_is ? Form::as_it_is
-                          : piece.value < 0x80   ? Form::x
-                          : piece.value <= 0xffff ? Form::u
-                                                  : Form::big_u);
+        agrees = piece.value == shown && form == (form == Form::as_it_is  ? Form::as_it_is
+                                                  : piece.value < 0x80    ? Form::x
+                                                  : piece.value <= 0xffff ? Form::u
+                                                                          : Form::big_u);
         break;
       case SentPiece::Kind::byte:
       case SentPiece::Kind::odd_byte:

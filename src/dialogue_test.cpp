@@ -139,9 +139,8 @@ Outcome run_script(const Script& script) {
   if (script.pasted) surroundings.terminal.typed_ahead = &paste;
 
   Outcome outcome;
-  outcome.status =
-      run_dialogue(input, output, diagnostics, surroundings, script.sizes,
-                   script.memory != nullptr ? *script.memory : system_memory());
+  outcome.status = run_dialogue(input, output, diagnostics, surroundings, script.sizes,
+                                script.memory != nullptr ? *script.memory : system_memory());
   outcome.output = output.text;
   outcome.diagnostics = separate_diagnostics.text;
   outcome.output_writes = output.writes;
@@ -253,8 +252,8 @@ const DialogueCase dialogue_cases[] = {
     {"LongWordIsShortened", std::string(5000, '8') + " -1", first + first + "3.\n",
      out_of_range("\"" + std::string(40, '8') + "\"..."), 1},
     // A cut never splits a character: it goes back to the start of the one that would not fit.
-    {"LongWordIsCutBetweenCharacters", std::string(39, 'a') + "\xc3\xa8 -1",
-     first + first + "3.\n", invalid("\"" + std::string(39, 'a') + "\"..."), 1},
+    {"LongWordIsCutBetweenCharacters", std::string(39, 'a') + "\xc3\xa8 -1", first + first + "3.\n",
+     invalid("\"" + std::string(39, 'a') + "\"..."), 1},
     {"LongUtf16WordIsCutBetweenCharacters", utf16(std::u16string(38, u'a') + u"\u20ac -1"),
      first + first + "3.\n", invalid("\"" + std::string(38, 'a') + "\"..."), 1},
     {"DotsTypedAreNotACut", "abc... -1", first + first + "3.\n", invalid("\"abc...\""), 1},
@@ -490,15 +489,14 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
-    const Outcome outcome =
-        run_script({.input = typed.typed,
-                    .a_line_at_a_time = true,
-                    .pasted = typed.pasted,
-                    .read_error = EIO,
-                    .one_screen = true,
-                    .surroundings = {.terminal = {.echoes_input = true,
-                                                  .shows_output = true,
-                                                  .shows_messages = true}}});
+    const Outcome outcome = run_script(
+        {.input = typed.typed,
+         .a_line_at_a_time = true,
+         .pasted = typed.pasted,
+         .read_error = EIO,
+         .one_screen = true,
+         .surroundings = {
+             .terminal = {.echoes_input = true, .shows_output = true, .shows_messages = true}}});
     EXPECT_EQ(outcome.output, typed.screen);
   }
 }
@@ -519,11 +517,11 @@ TEST(Dialogue, AtATerminalWithOutputElsewhereAMessageStartsALineOfItsOwn) {
   };
   for (const Case& typed : cases) {
     SCOPED_TRACE(typed.name);
-    const Outcome outcome = run_script(
-        {.input = typed.typed,
-         .a_line_at_a_time = true,
-         .surroundings = {.streams_share_destination = false,
-                          .terminal = {.echoes_input = true, .shows_messages = true}}});
+    const Outcome outcome =
+        run_script({.input = typed.typed,
+                    .a_line_at_a_time = true,
+                    .surroundings = {.streams_share_destination = false,
+                                     .terminal = {.echoes_input = true, .shows_messages = true}}});
     EXPECT_EQ(outcome.diagnostics, typed.messages);
     EXPECT_EQ(outcome.output, first + next(2) + "3.1\n");
   }

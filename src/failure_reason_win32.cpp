@@ -18,8 +18,8 @@ std::string_view system_reason(ErrorCode error) {
   constexpr std::size_t most_units = 512;
   std::array<wchar_t, most_units> text{};
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code_to_show(error).number, 0,
-                                      text.data(), static_cast<DWORD>(text.size()), nullptr);
+                                      nullptr, code_to_show(error).number, 0, text.data(),
+                                      static_cast<DWORD>(text.size()), nullptr);
   if (length == 0) return user_texts::unknown_failure;
   std::array<char16_t, most_units> units{};
   std::copy_n(text.begin(), length, units.begin());

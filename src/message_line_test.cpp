@@ -119,8 +119,7 @@ std::string escape_of(char32_t code_point) {
 // At both edges of every run of characters that Unicode's own files put in the escaped set, and
 // just outside them, a quoted character is escaped, in its form, or shown as it is.
 TEST(MessageLine, EscapesWhatUnicodesFilesNameToTheEdgesAndNothingBeyond) {
-  const std::vector<bool> escaped =
-      test_support::read_escaped_set(CIFRE_UNICODE_DATA).escaped;
+  const std::vector<bool> escaped = test_support::read_escaped_set(CIFRE_UNICODE_DATA).escaped;
   const auto is_surrogate = [](char32_t code_point) {
     return code_point >= 0xd800 && code_point < 0xe000;  // no character of UTF-8
   };
@@ -186,11 +185,10 @@ TEST(MessageLine, GivesTheCodeOfAWindowsFailureAsWindowsWritesIt) {
   };
   for (const Case& failure : cases) {
     SCOPED_TRACE(failure.shown);
-    const std::string text =
-        text_of(MessageLine() << SystemError{windows_error(failure.code)} << "|"
-                              << SystemError{EBADF});
-    const std::string code = std::string(expected::code_opening) + failure.shown +
-                             std::string(expected::code_closing);
+    const std::string text = text_of(MessageLine() << SystemError{windows_error(failure.code)}
+                                                   << "|" << SystemError{EBADF});
+    const std::string code =
+        std::string(expected::code_opening) + failure.shown + std::string(expected::code_closing);
     // The system's words come first, then the code, and an errno value after it is its own.
     EXPECT_TRUE(text.ends_with(code + "|" + std::string(expected::bad_descriptor) + "\n")) << text;
     EXPECT_GT(text.find(code), 0U) << text;

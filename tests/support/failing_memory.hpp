@@ -23,8 +23,8 @@ class FailingMemory final : public Memory {
 
   void* take(std::size_t size) override {
     ++calls;
-    const bool refused = size > largest || calls == refused_call ||
-                         (refused_for_good && calls > refused_call);
+    const bool refused =
+        size > largest || calls == refused_call || (refused_for_good && calls > refused_call);
     if (refused) return nullptr;
     void* memory = std::malloc(size);
     if (memory != nullptr) ++blocks_held;
