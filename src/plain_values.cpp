@@ -25,7 +25,17 @@ constexpr std::array<unsigned char, 256> white_space = [] {
 
 bool is_space(const char* byte) { return white_space[static_cast<unsigned char>(*byte)] == 1; }
 
-// Eight bytes of text, looked at at once, the first in the lowest byte of a little-endian load.
+// The eight bytes in the other order.
+constexpr std::uint64_t reversed_bytes(std::uint64_t bytes) {
+  bytes = (bytes & 0x00ff00ff00ff00ffU) << 8U | ((bytes >> 8U) & 0x00ff00ff00ff00ffU);
+  bytes = (bytes & 0x0000ffff0000ffffU) << 16U | ((bytes >> 16U) & 0x0000ffff0000ffffU);
+  return bytes << 32U | bytes >> 32U;
+}
+
+// The eight bytes reversed, so that comparing two of them as integers compares them as text.
+constexpr std::uint64_t in_text_order(std::uint64_t bytes) { return reversed_bytes(bytes); }
+
+// Eight bytes of text, looked at at once, the first in the lowest byte, on any machine.
 struct EightBytes {
   std::uint64_t values;  // of the bytes less '0': a digit's value where there is a digit
   std::uint64_t stops;   // the top bit of every byte that is not a digit, and maybe of some after
@@ -34,6 +44,7 @@ struct EightBytes {
 EightBytes eight_bytes_at(const char* text) {
   std::uint64_t bytes = 0;
   std::memcpy(&bytes, text, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = reversed_bytes(bytes);
   const std::uint64_t values = bytes - 0x3030303030303030U;
   // A byte below '0' borrows into its top bit, and one above '9' carries into it. A borrow or a
   // carry goes on into the bytes after it, which are past the digits anyway.
@@ -53,13 +64,6 @@ std::uint32_t number_of(const EightBytes& digits, std::size_t count) {
   lanes = (lanes * 10 + (lanes >> 8U)) & 0x00ff00ff00ff00ffU;
   lanes = (lanes * 100 + (lanes >> 16U)) & 0x0000ffff0000ffffU;
   return static_cast<std::uint32_t>((lanes * 10000 + (lanes >> 32U)) & 0xffffffffU);
-}
-
-// The eight bytes reversed, so that comparing two of them as integers compares them as text.
-constexpr std::uint64_t in_text_order(std::uint64_t bytes) {
-  bytes = (bytes & 0x00ff00ff00ff00ffU) << 8U | ((bytes >> 8U) & 0x00ff00ff00ff00ffU);
-  bytes = (bytes & 0x0000ffff0000ffffU) << 16U | ((bytes >> 16U) & 0x0000ffff0000ffffU);
-  return bytes << 32U | bytes >> 32U;
 }
 
 // Of a value of nine or ten digits by its head (the digits before the last eight, 0 to 99) and
@@ -86,7 +90,7 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
   // An entry is looked at from the white space before it: a sign, then ten digits and the byte
   // after them at most, all within the text and its sentinel.
   constexpr std::ptrdiff_t reach = 1 + 1 + 10;
-  if (std::endian::native != std::endian::little || text_end - text < reach || !is_space(text)) {
+  if (text_end - text < reach || !is_space(text)) {
     return {text, cursor, 0, false};
   }
   const char* const last_start = text_end - reach;
