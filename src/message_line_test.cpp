@@ -150,7 +150,7 @@ static_assert(Shown<std::int32_t> && Shown<std::size_t> && Shown<std::string_vie
 
 TEST(MessageLine, WritesNumbersInDecimal) {
   EXPECT_EQ(text_of(MessageLine() << std::numeric_limits<std::int32_t>::min() << " "
-                                  << std::size_t{18446744073709551615U} << " " << 0),
+                                  << std::uint64_t{18446744073709551615U} << " " << 0),
             "-2147483648 18446744073709551615 0\n");
 }
 
