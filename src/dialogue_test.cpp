@@ -12,6 +12,7 @@
 
 #include "dialogue_output.hpp"
 #include "entered_values.hpp"
+#include "emulation.hpp"
 #include "entry_reader.hpp"
 #include "expected_texts.hpp"
 #include "failing_memory.hpp"
@@ -671,6 +672,7 @@ TEST(Dialogue, KeepsAndShowsEveryValueItFoundRoomForWhereverMemoryFails) {
 // below each smallest size. An output buffer too small to repeat a prompt in once made it loop
 // for ever.
 TEST(DialogueDeathTest, StopsAtSizesThatNoDialogueCouldRunIn) {
+  if (test_support::under_qemu) GTEST_SKIP() << test_support::no_death_tests_under_qemu;
   struct Case {
     std::size_t DialogueSizes::*size;
     std::size_t too_small;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "emulation.hpp"
 #include "scripted_streams.hpp"
 #include "value_code.hpp"
 
@@ -117,6 +118,7 @@ TEST(OutputBuffer, RepeatsTextsWithOtherOutputBetweenThem) {
 
 // The asserts are live wherever the tests run: a buffer too small for an integer is refused.
 TEST(OutputBufferDeathTest, RefusesABufferTooSmallForAnInteger) {
+  if (test_support::under_qemu) GTEST_SKIP() << test_support::no_death_tests_under_qemu;
   std::vector<char> bytes(OutputBuffer::smallest_buffer - 1);
   RecordingOutput sink;
   EXPECT_DEATH(OutputBuffer(sink, bytes), "smallest_buffer");

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The built program as a user meets it: real pipes, files and process status.
 
-Usage: program_test.py [--windows] [--sanitized] [--interrupter LIBRARY] [--launcher PROGRAM]
-                       [--case NAME] -- COMMAND...
-       program_test.py [--windows] [--sanitized] --list
+Usage: program_test.py [--windows] [--sanitized] [--emulated] [--interrupter LIBRARY]
+                       [--launcher PROGRAM] [--case NAME] -- COMMAND...
+       program_test.py [--windows] [--sanitized] [--emulated] --list
 
-COMMAND runs the program, with whatever runs it (Wine, for the Windows build). With --windows,
-line ends are CR LF and the cases that need POSIX staging are skipped; with --sanitized, so are
-the cases that limit or measure the program's memory. --list names the cases that would run,
+COMMAND runs the program, with whatever runs it (Wine for the Windows build, qemu-user for a
+Linux machine of another kind). With --windows, line ends are CR LF and the cases that need
+POSIX staging are skipped; with --sanitized or --emulated (qemu-user), so are the cases that
+limit or measure the program's memory. --list names the cases that would run,
 one a line (as Class.test_name), and --case runs one of them. --interrupter names the library
 that the tests preload into the program to interrupt it with signals; --launcher the Windows
 program that hands it the streams that only Windows has.
@@ -34,6 +35,7 @@ import unittest
 parser = argparse.ArgumentParser(usage=__doc__)
 parser.add_argument("--windows", action="store_true")
 parser.add_argument("--sanitized", action="store_true")
+parser.add_argument("--emulated", action="store_true")
 parser.add_argument("--interrupter")
 parser.add_argument("--launcher")
 parser.add_argument("--list", action="store_true")
@@ -48,7 +50,14 @@ LINE_END = b"\r\n" if WINDOWS else b"\n"
 
 posix_only = unittest.skipIf(WINDOWS, "needs POSIX staging")
 windows_only = unittest.skipUnless(WINDOWS, "a Windows matter")
-plain_memory = unittest.skipIf(ARGUMENTS.sanitized, "sanitizers change the memory layout")
+# Limits on the address space bound the program only where it runs on its own.
+if ARGUMENTS.sanitized:
+    NOT_PLAIN_MEMORY = "sanitizers change the memory layout"
+elif ARGUMENTS.emulated:
+    NOT_PLAIN_MEMORY = "a limit bounds qemu-user, whose own memory dwarfs the program's"
+else:
+    NOT_PLAIN_MEMORY = None
+plain_memory = unittest.skipIf(NOT_PLAIN_MEMORY, NOT_PLAIN_MEMORY)
 
 from user_texts import (CLOSE, FIRST, MEMORY_OUT_PATTERN, NEXT, READ_FAILURE, REASONS,
                         WRITE_FAILURE, memory_out, not_an_integer, out_of_range)
@@ -859,13 +868,11 @@ class SharedStreams(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
 
     @posix_only
-    @plain_memory
     def test_the_next_reader_of_a_file_starts_at_an_entry_however_the_output_ends(self):
         """The program reads far ahead; however its output ends, what reads the file next starts
         between two entries, past the last one taken, or, where memory ran out, at the value
-        that found no room. Each input has a word cut at the edge of a read, and the second
-        refused words."""
-        memory = Failures().least_memory_to_start() + (768 << 10)
+        that found no room (where memory can be limited: see plain_memory). Each input has a
+        word cut at the edge of a read, and the second refused words."""
         inputs = [("whole entries", b"1234\n" * 600_000),
                   ("refused words among them", b"1234\nabc\n" * 400_000)]
         past_an_entry = rb"\n?(1234|abc)\n"
@@ -896,8 +903,11 @@ class SharedStreams(unittest.TestCase):
              lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.EFBIG)), past_an_entry),
             ("a full disk", "/dev/full", None, 1,
              lambda stderr: stderr.endswith(failure(WRITE_FAILURE, errno.ENOSPC)), None),
-            ("memory running out", "file", limit_address_space(memory), 1, no_memory, at_a_value),
         ]
+        if not NOT_PLAIN_MEMORY:
+            memory = Failures().least_memory_to_start() + (768 << 10)
+            endings.append(("memory running out", "file", limit_address_space(memory), 1,
+                            no_memory, at_a_value))
         for (input_name, contents), (name, destination, setup, status, said, next_bytes) in \
                 itertools.product(inputs, endings):
             with self.subTest(input=input_name, output=name), \
