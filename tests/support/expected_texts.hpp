@@ -1,58 +1,18 @@
 #pragma once
 
-// Every text the user reads, written out byte for byte for the tests and the fuzzer, which use
-// these and never the program's own: a text changed in src/user_texts.hpp fails to compile here,
-// in one place, rather than in a test that waits in vain for it.
+// Every text the user reads, as tests/expected_texts.json pins it for every test, with the
+// messages that the tests build from them. The tests and the fuzzer use these and never the
+// program's own: a text changed in src/user_texts.hpp and not there fails to compile here, in
+// one place, rather than in a test that waits in vain for it.
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <string>
 #include <string_view>
 
+#include "pinned_texts.hpp"
 #include "user_texts.hpp"
 
 namespace cifre::test_support::expected {
-
-inline constexpr std::string_view first_prompt = "Prima cifra dopo la virgola (-1=fine): ";
-inline constexpr std::string_view next_prompt = "Altra cifra (-1=fine): ";
-inline constexpr std::string_view close_prompt = "Premi Invio per chiudere la finestra...";
-inline constexpr std::string_view not_an_integer_opening = "Valore non valido: ";
-inline constexpr std::string_view not_an_integer_closing = " (serve un numero intero)";
-inline constexpr std::string_view out_of_range_opening = "Valore fuori intervallo: ";
-inline constexpr std::string_view out_of_range_closing = " (ammessi da -2147483648 a 2147483647)";
-inline constexpr std::string_view read_failure_opening = "cifre: errore di lettura: ";
-inline constexpr std::string_view write_failure_opening = "cifre: errore di scrittura: ";
-inline constexpr std::string_view memory_out_opening = "cifre: memoria esaurita dopo ";
-inline constexpr std::string_view memory_out_closing = " valori: l'inserimento finisce qui";
-inline constexpr std::string_view code_opening = " (codice ";
-inline constexpr std::string_view code_closing = ")";
-inline constexpr std::string_view unknown_failure = "errore di sistema";
-inline constexpr std::string_view no_space = "spazio esaurito sul dispositivo";
-inline constexpr std::string_view reader_left = "pipe chiusa da chi leggeva";
-inline constexpr std::string_view input_output_error = "errore di input/output";
-inline constexpr std::string_view directory = "si tratta di una directory";
-inline constexpr std::string_view bad_descriptor = "descrittore di file non valido";
-inline constexpr std::string_view file_too_large = "file troppo grande";
-inline constexpr std::string_view disk_quota = "quota del disco superata";
-inline constexpr std::string_view invalid_argument = "argomento non valido";
-inline constexpr std::string_view permission_denied = "permesso negato";
-inline constexpr std::string_view read_only_file_system = "file system in sola lettura";
-
-inline constexpr std::array failure_reasons = {
-    user_texts::FailureReason{ENOSPC, no_space},
-    user_texts::FailureReason{EPIPE, reader_left},
-    user_texts::FailureReason{EIO, input_output_error},
-    user_texts::FailureReason{EISDIR, directory},
-    user_texts::FailureReason{EBADF, bad_descriptor},
-    user_texts::FailureReason{EFBIG, file_too_large},
-#ifdef EDQUOT
-    user_texts::FailureReason{EDQUOT, disk_quota},
-#endif
-    user_texts::FailureReason{EINVAL, invalid_argument},
-    user_texts::FailureReason{EACCES, permission_denied},
-    user_texts::FailureReason{EROFS, read_only_file_system},
-};
 
 // A message's whole line for a refused word, `quoted` as the program quotes it.
 inline std::string not_an_integer(std::string_view quoted) {
