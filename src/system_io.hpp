@@ -7,7 +7,7 @@
 #include "surroundings.hpp"
 #ifdef _WIN32
 #include "utf8.hpp"
-#include "windows_transfers.hpp"
+#include "windows_handles.hpp"
 #endif
 
 namespace cifre {

@@ -9,6 +9,9 @@
 #include <span>
 
 #include "system_io.hpp"
+#include "win32_codes.hpp"
+#include "windows_handles.hpp"
+#include "windows_outcomes.hpp"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -31,11 +34,6 @@ static_assert(win32_error::no_data == ERROR_NO_DATA);
 static_assert(win32_error::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED);
 static_assert(win32_error::more_data == ERROR_MORE_DATA);
 static_assert(win32_error::operation_aborted == ERROR_OPERATION_ABORTED);
-static_assert(win32_console_event::ctrl_c == CTRL_C_EVENT);
-static_assert(win32_console_event::ctrl_break == CTRL_BREAK_EVENT);
-static_assert(win32_console_event::close == CTRL_CLOSE_EVENT);
-static_assert(win32_console_event::logoff == CTRL_LOGOFF_EVENT);
-static_assert(win32_console_event::shutdown == CTRL_SHUTDOWN_EVENT);
 static_assert(win32_file_type::unknown == FILE_TYPE_UNKNOWN);
 static_assert(win32_file_type::disk == FILE_TYPE_DISK);
 static_assert(win32_file_type::character == FILE_TYPE_CHAR);
@@ -49,6 +47,22 @@ constexpr std::size_t console_transfer_limit = std::size_t{8} << 10;
 constexpr std::size_t console_units = console_transfer_limit / sizeof(char16_t);
 // ReadFile and WriteFile count in DWORDs.
 constexpr std::size_t largest_transfer = std::size_t{1} << 30;
+
+// The pauses before trying a stream again: short at first, so that what comes soon is taken at
+// once, then longer, so that a long wait costs no processor time.
+class GrowingPause {
+ public:
+  std::uint32_t next_milliseconds() {
+    const std::uint32_t pause = pause_;
+    pause_ = pause_ * 2 > longest ? longest : pause_ * 2;
+    return pause;
+  }
+
+ private:
+  static constexpr std::uint32_t longest = 50;
+  std::uint32_t pause_ = 1;
+};
+
 
 DWORD dword_size(std::size_t size, std::size_t most) {
   return static_cast<DWORD>(std::min(size, most));
@@ -204,9 +218,11 @@ class ConsoleWindow final : public OwnConsole {
 
  private:
   // Runs on a thread of its own when the window is being closed: everything has been written
-  // before the wait, so the program can end there, with its status.
+  // before the wait, so the program can end there, with the status it would have had, where
+  // Windows would end it with STATUS_CONTROL_C_EXIT. Every other event is left to Windows, which
+  // ends the program at Ctrl-C as at any other time.
   static BOOL WINAPI end_at_close(DWORD event) {
-    if (!ends_the_close_wait(event)) return FALSE;
+    if (event != CTRL_CLOSE_EVENT) return FALSE;
     ExitProcess(static_cast<UINT>(status_at_close.load()));
   }
 

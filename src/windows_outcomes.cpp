@@ -1,6 +1,5 @@
-#include "windows_transfers.hpp"
+#include "windows_outcomes.hpp"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "failure_reason.hpp"
@@ -16,38 +15,6 @@ bool is_end_of_pipe(std::uint32_t error) {
 }
 
 }  // namespace
-
-bool ends_the_close_wait(std::uint32_t event) { return event == win32_console_event::close; }
-
-StreamKind classify_handle(const HandleFacts& facts) {
-  if (facts.console) return {HandleKind::console};
-  switch (facts.file_type) {
-    case win32_file_type::disk:
-      return {facts.directory ? HandleKind::directory : HandleKind::disk_file};
-    case win32_file_type::pipe:
-      if (facts.pipe_info_given) {
-        // Either way round, the smaller buffer bounds what one write can count on.
-        const std::uint32_t outgoing = facts.outgoing_buffer;
-        const std::uint32_t incoming = facts.incoming_buffer;
-        const std::uint32_t smaller =
-            std::min(outgoing == 0 ? incoming : outgoing, incoming == 0 ? outgoing : incoming);
-        return {HandleKind::pipe, smaller == 0 ? assumed_pipe_buffer : smaller};
-      }
-      if (facts.pipe_info_error == win32_error::access_denied) {
-        return {HandleKind::pipe, assumed_pipe_buffer};
-      }
-      return {HandleKind::other};
-    default:
-      return {HandleKind::other};
-  }
-}
-
-bool one_destination(HandleKind output, HandleKind error, std::optional<bool> same_object,
-                     std::optional<bool> same_file) {
-  if (output != error) return false;
-  if (output == HandleKind::console || same_object == true || same_file == true) return true;
-  return !same_object.has_value() && !same_file.has_value();
-}
 
 TransferVerdict judge_read(HandleKind kind, const Win32Transfer& transfer) {
   // A message larger than the read: this part is read, the rest follows.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "win32_codes.hpp"
+
+namespace cifre {
+
+// What a Windows standard stream's handle is, judged from what the system said of it, in
+// portable code, so that every case can be tried on any system.
+
+enum class HandleKind {
+  console,
+  // Anonymous and named pipes, in byte or message mode, blocking or not. Sockets, which
+  // GetFileType also calls pipes, are `other`.
+  pipe,
+  disk_file,
+  directory,
+  other,  // the NUL device, a socket, a serial port...
+};
+
+// What the system said of a standard stream's handle.
+struct HandleFacts {
+  bool console = false;  // GetConsoleMode took it
+  std::uint32_t file_type = win32_file_type::unknown;
+  // For a pipe: GetNamedPipeInfo's buffer sizes, or why it refused.
+  bool pipe_info_given = false;
+  std::uint32_t pipe_info_error = 0;
+  std::uint32_t outgoing_buffer = 0;
+  std::uint32_t incoming_buffer = 0;
+  bool directory = false;  // for a disk file
+};
+
+struct StreamKind {
+  HandleKind kind = HandleKind::other;
+  std::size_t pipe_buffer_size = 0;  // what one write to a pipe can count on
+};
+
+// What a pipe that does not say its buffer's size is taken to hold.
+inline constexpr std::size_t assumed_pipe_buffer = std::size_t{4} << 10;
+
+// The kind of a handle. A pipe is what GetNamedPipeInfo describes, and also what GetFileType
+// calls a pipe where GetNamedPipeInfo is refused for lack of access (a named pipe's outbound
+// server end, a client opened for writing only); where it is refused for any other reason, the
+// handle is a socket, which must never be waited on after its peer has gone.
+StreamKind classify_handle(const HandleFacts& facts);
+
+// Whether standard output and error, of kinds `output` and `error`, are one destination, where
+// what each writes must keep its order: the one console of the process, or two handles of one
+// kind that are the same object, as CompareObjectHandles says (`same_object`), or lead to the
+// same file or pipe, as their file IDs say (`same_file`; Wine gives each of a Linux program's
+// descriptors a handle of its own, even where `2>&1` made them one). Where neither can be told
+// (before Windows 10), two handles of one kind are taken to be the same, for the order's sake.
+bool one_destination(HandleKind output, HandleKind error, std::optional<bool> same_object,
+                     std::optional<bool> same_file);
+
+}  // namespace cifre

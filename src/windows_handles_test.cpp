@@ -1,0 +1,98 @@
+#include "windows_handles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace cifre {
+namespace {
+
+namespace error = win32_error;
+
+TEST(WindowsHandles, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
+  namespace type = win32_file_type;
+  struct Case {
+    const char* what = "";
+    HandleFacts facts;
+    HandleKind kind{};
+    std::size_t pipe_buffer_size = 0;
+  };
+  const Case cases[] = {
+      {"a console", {.console = true}, HandleKind::console},
+      {"a file", {.file_type = type::disk}, HandleKind::disk_file},
+      {"a directory", {.file_type = type::disk, .directory = true}, HandleKind::directory},
+      {"the NUL device", {.file_type = type::character}, HandleKind::other},
+      {"what nobody knows", {.file_type = type::unknown}, HandleKind::other},
+      {"a pipe that says its buffers",
+       {.file_type = type::pipe,
+        .pipe_info_given = true,
+        .outgoing_buffer = 65536,
+        .incoming_buffer = 8192},
+       HandleKind::pipe,
+       8192},
+      {"a pipe with one buffer",
+       {.file_type = type::pipe, .pipe_info_given = true, .incoming_buffer = 1024},
+       HandleKind::pipe,
+       1024},
+      {"a pipe with none",
+       {.file_type = type::pipe, .pipe_info_given = true},
+       HandleKind::pipe,
+       assumed_pipe_buffer},
+      // A named pipe's outbound server end, or a client opened for writing only.
+      {"a pipe that may not be asked",
+       {.file_type = type::pipe, .pipe_info_error = error::access_denied},
+       HandleKind::pipe,
+       assumed_pipe_buffer},
+      {"a socket",
+       {.file_type = type::pipe, .pipe_info_error = error::invalid_function},
+       HandleKind::other},
+      {"a socket that says nothing",
+       {.file_type = type::pipe, .pipe_info_error = error::invalid_handle},
+       HandleKind::other},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.what);
+    const StreamKind kind = classify_handle(tried.facts);
+    EXPECT_EQ(kind.kind, tried.kind);
+    EXPECT_EQ(kind.pipe_buffer_size, tried.pipe_buffer_size);
+  }
+}
+
+// Where standard output and error are one destination, each message is sent at once, after the
+// output before it; elsewhere messages are collected, which a flood of refused words needs.
+TEST(WindowsHandles, TellsWhereOutputAndMessagesGoToOnePlace) {
+  using Kind = HandleKind;
+  struct Case {
+    const char* what = "";
+    Kind output{};
+    Kind error{};
+    std::optional<bool> same_object;
+    std::optional<bool> same_file;
+    bool one = false;
+  };
+  const std::optional<bool> unknown;
+  const Case cases[] = {
+      {"the console", Kind::console, Kind::console, false, unknown, true},
+      {"the console and a pipe", Kind::console, Kind::pipe, false, false, false},
+      {"one pipe (2>&1)", Kind::pipe, Kind::pipe, true, unknown, true},
+      {"two pipes", Kind::pipe, Kind::pipe, false, unknown, false},
+      {"one pipe under Wine, a handle each", Kind::pipe, Kind::pipe, false, true, true},
+      {"two pipes under Wine", Kind::pipe, Kind::pipe, false, false, false},
+      {"two pipes, before Windows 10", Kind::pipe, Kind::pipe, unknown, unknown, true},
+      {"one file", Kind::disk_file, Kind::disk_file, true, true, true},
+      {"one file opened twice", Kind::disk_file, Kind::disk_file, false, true, true},
+      {"one file, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, true, true},
+      {"two files", Kind::disk_file, Kind::disk_file, false, false, false},
+      {"two files, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, false, false},
+      {"two NUL devices", Kind::other, Kind::other, false, unknown, false},
+      {"a file and a pipe", Kind::disk_file, Kind::pipe, unknown, unknown, false},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.what);
+    EXPECT_EQ(one_destination(tried.output, tried.error, tried.same_object, tried.same_file),
+              tried.one);
+  }
+}
+
+}  // namespace
+}  // namespace cifre
