@@ -65,7 +65,8 @@ class Dialogue {
     const bool reader_left_silently =
         output_.error() == EPIPE && surroundings_.reader_leaving_ends_program;
     if (output_.error() != 0 && !reader_left_silently) {
-      report(MessageLine() << user_texts::write_failure_opening << SystemError{output_.error()});
+      report(MessageLine() << user_texts::write_failure_opening
+                           << SystemError{output_.error(), surroundings_.failure_words});
     }
     messages_.flush();
     if (output_.error() == 0 && surroundings_.terminal.own_console != nullptr) {
@@ -91,7 +92,7 @@ class Dialogue {
           return;
         case Entry::Kind::read_error:
           report(MessageLine() << user_texts::read_failure_opening
-                               << SystemError{reader_.read_error()});
+                               << SystemError{reader_.read_error(), surroundings_.failure_words});
           return;
         case Entry::Kind::not_an_integer:
           report_refusal(user_texts::not_an_integer_opening, user_texts::not_an_integer_closing);

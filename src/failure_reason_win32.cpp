@@ -1,9 +1,9 @@
+#include "failure_reason_win32.hpp"
+
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 
-#include "failure_reason.hpp"
 #include "user_texts.hpp"
 #include "utf8.hpp"
 
@@ -12,9 +12,8 @@
 
 namespace cifre {
 
-// Windows' own words for a Windows failure, in the user's language, as UTF-8.
-std::string_view system_reason(ErrorCode error) {
-  if (error < windows_error_base) return std::strerror(static_cast<int>(error));
+std::string_view windows_reason(ErrorCode error) {
+  if (error < windows_error_base) return standard_reason(error);
   constexpr std::size_t most_units = 512;
   std::array<wchar_t, most_units> text{};
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

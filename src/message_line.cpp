@@ -33,7 +33,8 @@ void write_escape(MessageLine& line, char prefix, char32_t value, unsigned digit
 MessageLine& MessageLine::operator<<(SystemError error) {
   const std::string_view reason = italian_reason(error.code);
   if (!reason.empty()) return *this << reason;
-  *this << system_reason(error.code) << user_texts::code_opening;
+  *this << (error.words != nullptr ? error.words : standard_reason)(error.code)
+        << user_texts::code_opening;
   const CodeToShow code = code_to_show(error.code);
   if (code.hexadecimal) {
     write_hexadecimal(*this, "0x", code.number, 8, "0123456789ABCDEF");

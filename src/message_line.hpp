@@ -10,12 +10,15 @@
 #include <string_view>
 
 #include "byte_streams.hpp"
+#include "failure_reason.hpp"
 
 namespace cifre {
 
-// A failure that a read or a write met.
+// A failure that a read or a write met, and the system's own words for one that the program's
+// table does not hold (null: the C library's, standard_reason()).
 struct SystemError {
   ErrorCode code;
+  FailureWords words = nullptr;
 };
 
 // The integers that a message shows as numbers: not a character or a bool, which would show as a

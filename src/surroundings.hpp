@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "failure_reason.hpp"
+
 namespace cifre {
 
 // A console window of the program's own, which closes as the program ends: what a program
@@ -56,6 +58,9 @@ struct Surroundings {
   // come in the order written: standard output is sent before each message, which leaves at
   // once. Elsewhere messages are collected like output, and sent before each wait for input.
   bool streams_share_destination = true;
+  // The system's own words for a failure that the program's table does not hold, where it has
+  // more to say than the C library (see failure_reason.hpp); null: the C library's.
+  FailureWords failure_words = nullptr;
   // Standard output's reader going away ends the program as SIGPIPE at its default does, which
   // the caller brings about once the dialogue is over: the dialogue says nothing of it.
   bool reader_leaving_ends_program = false;

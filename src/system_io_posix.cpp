@@ -21,18 +21,6 @@ namespace {
 // Linux moves at most about 2 GiB per call; the count must also fit ssize_t.
 constexpr std::size_t largest_transfer = INT_MAX;
 
-StreamHandle handle_of(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::input:
-      return {STDIN_FILENO};
-    case StandardStream::output:
-      return {STDOUT_FILENO};
-    case StandardStream::error:
-      break;
-  }
-  return {STDERR_FILENO};
-}
-
 // Called after a transfer failed with `error`: true when it is worth trying again, after an
 // interrupting signal, or once a descriptor that another program made non-blocking is ready
 // for `readiness` (POLLIN or POLLOUT).
@@ -97,36 +85,57 @@ class TerminalQueue final : public TypedAhead {
   }
 };
 
-}  // namespace
+// Standard input, by its descriptor.
+class PosixInput final : public InputSource {
+ public:
+  PosixInput() : is_file_(is_regular_file(STDIN_FILENO)) {}
 
-SystemInput::SystemInput()
-    : stream_(handle_of(StandardStream::input)), is_file_(is_regular_file(stream_.descriptor)) {}
-
-ReadResult SystemInput::read(std::span<char> buffer) {
-  for (;;) {
-    const ssize_t count =
-        ::read(stream_.descriptor, buffer.data(), std::min(buffer.size(), largest_transfer));
-    if (count >= 0) return {static_cast<std::size_t>(count), 0};
-    if (const int error = errno; !should_retry(stream_.descriptor, error, POLLIN)) {
-      return {0, error};
+  ReadResult read(std::span<char> buffer) override {
+    for (;;) {
+      const ssize_t count =
+          ::read(STDIN_FILENO, buffer.data(), std::min(buffer.size(), largest_transfer));
+      if (count >= 0) return {static_cast<std::size_t>(count), 0};
+      if (const int error = errno; !should_retry(STDIN_FILENO, error, POLLIN)) {
+        return {0, error};
+      }
     }
   }
-}
 
-void SystemInput::give_back(std::size_t unused_bytes) {
-  // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
-  if (is_file_ && unused_bytes != 0) {
-    (void)::lseek(stream_.descriptor, -static_cast<off_t>(unused_bytes), SEEK_CUR);
+  void give_back(std::size_t unused_bytes) override {
+    // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
+    if (is_file_ && unused_bytes != 0) {
+      (void)::lseek(STDIN_FILENO, -static_cast<off_t>(unused_bytes), SEEK_CUR);
+    }
   }
+
+ private:
+  bool is_file_;
+};
+
+// Standard output or error, by its descriptor.
+class PosixOutput final : public OutputSink {
+ public:
+  explicit PosixOutput(int descriptor) : descriptor_(descriptor) {}
+
+  ErrorCode write(std::span<const char> bytes) override {
+    const int error = write_all(descriptor_, bytes);
+    if (error == EPIPE) reader_left_ = true;
+    return error;
+  }
+
+  [[nodiscard]] bool reader_left() const { return reader_left_; }
+
+ private:
+  int descriptor_;
+  bool reader_left_ = false;
+};
+
+PosixOutput& standard_output() {
+  static PosixOutput output(STDOUT_FILENO);
+  return output;
 }
 
-SystemOutput::SystemOutput(StandardStream stream) : stream_(handle_of(stream)) {}
-
-ErrorCode SystemOutput::write(std::span<const char> bytes) {
-  const ErrorCode error = write_all(stream_.descriptor, bytes);
-  if (error == EPIPE) reader_left_ = true;
-  return error;
-}
+}  // namespace
 
 ClosedPipe prepare_process() {
   // Past a file-size limit a write then fails with EFBIG, reported like any other failure,
@@ -160,15 +169,22 @@ void end_as_closed_pipe() {
   std::_Exit(1);
 }
 
-Surroundings detect_surroundings(ClosedPipe closed_pipe) {
-  const bool input_at_terminal = ::isatty(STDIN_FILENO) == 1;
+StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
+  static PosixInput input;
+  static PosixOutput error(STDERR_FILENO);
   static TerminalQueue terminal_queue;
-  return {.streams_share_destination = same_destination(STDOUT_FILENO, STDERR_FILENO),
-          .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
-          .terminal = {.echoes_input = input_at_terminal,
-                       .shows_output = same_destination(STDIN_FILENO, STDOUT_FILENO),
-                       .shows_messages = same_destination(STDIN_FILENO, STDERR_FILENO),
-                       .typed_ahead = input_at_terminal ? &terminal_queue : nullptr}};
+  const bool input_at_terminal = ::isatty(STDIN_FILENO) == 1;
+  return {input,
+          standard_output(),
+          error,
+          {.streams_share_destination = same_destination(STDOUT_FILENO, STDERR_FILENO),
+           .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
+           .terminal = {.echoes_input = input_at_terminal,
+                        .shows_output = same_destination(STDIN_FILENO, STDOUT_FILENO),
+                        .shows_messages = same_destination(STDIN_FILENO, STDERR_FILENO),
+                        .typed_ahead = input_at_terminal ? &terminal_queue : nullptr}}};
 }
+
+bool output_reader_left() { return standard_output().reader_left(); }
 
 }  // namespace cifre

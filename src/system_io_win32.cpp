@@ -8,7 +8,9 @@
 #include <optional>
 #include <span>
 
+#include "failure_reason_win32.hpp"
 #include "system_io.hpp"
+#include "utf8.hpp"
 #include "win32_codes.hpp"
 #include "windows_handles.hpp"
 #include "windows_outcomes.hpp"
@@ -63,10 +65,16 @@ class GrowingPause {
   std::uint32_t pause_ = 1;
 };
 
-
 DWORD dword_size(std::size_t size, std::size_t most) {
   return static_cast<DWORD>(std::min(size, most));
 }
+
+// One of the standard streams as the system knows it.
+struct StreamHandle {
+  HANDLE handle = nullptr;
+  HandleKind kind = HandleKind::other;
+  std::size_t pipe_buffer_size = 0;  // for a pipe
+};
 
 StreamHandle stream_handle(HANDLE handle) {
   HandleFacts facts;
@@ -89,19 +97,8 @@ StreamHandle stream_handle(HANDLE handle) {
   return {handle, kind.kind, kind.pipe_buffer_size};
 }
 
-StreamHandle handle_of(StandardStream stream) {
-  DWORD which = STD_ERROR_HANDLE;
-  switch (stream) {
-    case StandardStream::input:
-      which = STD_INPUT_HANDLE;
-      break;
-    case StandardStream::output:
-      which = STD_OUTPUT_HANDLE;
-      break;
-    case StandardStream::error:
-      break;
-  }
-  return stream_handle(GetStdHandle(which));
+StreamHandle handle_of(DWORD standard_stream) {
+  return stream_handle(GetStdHandle(standard_stream));
 }
 
 // What a read or a write came to, once the stream was waited for: how many bytes or units moved.
@@ -229,71 +226,101 @@ class ConsoleWindow final : public OwnConsole {
   static inline std::atomic<int> status_at_close = 0;
 };
 
-}  // namespace
+// Standard input. The console itself, rather than ReadFile, which reads in the console's code
+// page, turns a Ctrl-Z at the start of a line into the end of the input and hides the line end
+// after it, is read in UTF-16.
+class WindowsInput final : public InputSource {
+ public:
+  WindowsInput() : stream_(handle_of(STD_INPUT_HANDLE)) {}
 
-SystemInput::SystemInput() : stream_(handle_of(StandardStream::input)) {}
+  // Whether the input is the console, read in UTF-16: decided here alone.
+  [[nodiscard]] bool is_console() const { return stream_.kind == HandleKind::console; }
 
-ReadResult SystemInput::read(std::span<char> buffer) {
-  // The console itself, rather than ReadFile, which reads in the console's code page, turns a
-  // Ctrl-Z at the start of a line into the end of the input and hides the line end after it.
-  if (stream_.kind == HandleKind::console) return console_input().read(buffer);
-  return read_result(transfer(judge_read, stream_.kind, [&](DWORD* count) {
-    return ReadFile(stream_.handle, buffer.data(), dword_size(buffer.size(), largest_transfer),
-                    count, nullptr);
-  }));
-}
-
-void SystemInput::give_back(std::size_t unused_bytes) {
-  // A console takes nothing back, and the rest of the typed line is for nobody else.
-  if (stream_.kind == HandleKind::console) {
-    console_input().finish_line();
-    return;
+  ReadResult read(std::span<char> buffer) override {
+    if (is_console()) return console_input().read(buffer);
+    return read_result(transfer(judge_read, stream_.kind, [&](DWORD* count) {
+      return ReadFile(stream_.handle, buffer.data(), dword_size(buffer.size(), largest_transfer),
+                      count, nullptr);
+    }));
   }
-  // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
-  if (stream_.kind != HandleKind::disk_file || unused_bytes == 0) return;
-  LARGE_INTEGER distance{};
-  distance.QuadPart = -static_cast<LONGLONG>(unused_bytes);
-  (void)SetFilePointerEx(stream_.handle, distance, nullptr, FILE_CURRENT);
-}
 
-SystemOutput::SystemOutput(StandardStream stream) : stream_(handle_of(stream)) {}
+  void give_back(std::size_t unused_bytes) override {
+    // A console takes nothing back, and the rest of the typed line is for nobody else.
+    if (is_console()) {
+      console_input().finish_line();
+      return;
+    }
+    // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
+    if (stream_.kind != HandleKind::disk_file || unused_bytes == 0) return;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = -static_cast<LONGLONG>(unused_bytes);
+    (void)SetFilePointerEx(stream_.handle, distance, nullptr, FILE_CURRENT);
+  }
 
-ErrorCode SystemOutput::write(std::span<const char> bytes) {
-  const ErrorCode error = write_all(bytes);
-  if (error == EPIPE) reader_left_ = true;
-  return error;
-}
+ private:
+  StreamHandle stream_;
+};
 
-ErrorCode SystemOutput::write_all(std::span<const char> bytes) {
-  if (stream_.kind == HandleKind::console) {
-    std::array<char16_t, console_units> units{};
-    for (std::string_view rest(bytes.data(), bytes.size()); !rest.empty();) {
-      std::span<const char16_t> converted =
-          std::span(units).first(console_text_.convert(rest, units));
-      while (!converted.empty()) {
-        const Transferred written = transfer(judge_write, HandleKind::console, [&](DWORD* count) {
-          return WriteConsoleW(stream_.handle, converted.data(),
-                               dword_size(converted.size(), console_units), count, nullptr);
-        });
-        if (written.verdict.step == TransferVerdict::Step::fail) return written.verdict.error;
-        converted = converted.subspan(written.count);
+// Standard output or error, at most 8 KiB at a time on a console.
+class WindowsOutput final : public OutputSink {
+ public:
+  explicit WindowsOutput(DWORD standard_stream) : stream_(handle_of(standard_stream)) {}
+
+  ErrorCode write(std::span<const char> bytes) override {
+    const ErrorCode error = write_all(bytes);
+    if (error == EPIPE) reader_left_ = true;
+    return error;
+  }
+
+  [[nodiscard]] const StreamHandle& stream() const { return stream_; }
+  [[nodiscard]] bool reader_left() const { return reader_left_; }
+
+ private:
+  ErrorCode write_all(std::span<const char> bytes) {
+    if (stream_.kind == HandleKind::console) {
+      std::array<char16_t, console_units> units{};
+      for (std::string_view rest(bytes.data(), bytes.size()); !rest.empty();) {
+        std::span<const char16_t> converted =
+            std::span(units).first(console_text_.convert(rest, units));
+        while (!converted.empty()) {
+          const Transferred written = transfer(judge_write, HandleKind::console, [&](DWORD* count) {
+            return WriteConsoleW(stream_.handle, converted.data(),
+                                 dword_size(converted.size(), console_units), count, nullptr);
+          });
+          if (written.verdict.step == TransferVerdict::Step::fail) return written.verdict.error;
+          converted = converted.subspan(written.count);
+        }
       }
+      return 0;
+    }
+    while (!bytes.empty()) {
+      const Transferred written = transfer(judge_write, stream_.kind, [&](DWORD* count) {
+        const std::size_t most = pipe_took_nothing_ ? stream_.pipe_buffer_size : largest_transfer;
+        const BOOL done =
+            WriteFile(stream_.handle, bytes.data(), dword_size(bytes.size(), most), count, nullptr);
+        if (done != 0 && *count == 0 && stream_.kind == HandleKind::pipe) pipe_took_nothing_ = true;
+        return done;
+      });
+      if (written.verdict.step == TransferVerdict::Step::fail) return written.verdict.error;
+      bytes = bytes.subspan(written.count);
     }
     return 0;
   }
-  while (!bytes.empty()) {
-    const Transferred written = transfer(judge_write, stream_.kind, [&](DWORD* count) {
-      const std::size_t most = pipe_took_nothing_ ? stream_.pipe_buffer_size : largest_transfer;
-      const BOOL done =
-          WriteFile(stream_.handle, bytes.data(), dword_size(bytes.size(), most), count, nullptr);
-      if (done != 0 && *count == 0 && stream_.kind == HandleKind::pipe) pipe_took_nothing_ = true;
-      return done;
-    });
-    if (written.verdict.step == TransferVerdict::Step::fail) return written.verdict.error;
-    bytes = bytes.subspan(written.count);
-  }
-  return 0;
+
+  StreamHandle stream_;
+  bool reader_left_ = false;
+  Utf8ToUtf16 console_text_;
+  // Set once a pipe took nothing: it is non-blocking, and a write larger than its free space
+  // might never be taken.
+  bool pipe_took_nothing_ = false;
+};
+
+WindowsOutput& standard_output() {
+  static WindowsOutput output(STD_OUTPUT_HANDLE);
+  return output;
 }
+
+}  // namespace
 
 // Without signals, a closed pipe fails the write.
 ClosedPipe prepare_process() { return ClosedPipe::fails_write; }
@@ -338,26 +365,34 @@ std::optional<bool> same_file(HANDLE one, HANDLE other) {
 
 }  // namespace
 
-Surroundings detect_surroundings(ClosedPipe /*closed_pipe*/) {
-  const StreamHandle input = handle_of(StandardStream::input);
-  const StreamHandle output = handle_of(StandardStream::output);
-  const StreamHandle error = handle_of(StandardStream::error);
-  const bool on_console = input.kind == HandleKind::console && output.kind == HandleKind::console;
+StandardStreams open_standard_streams(ClosedPipe /*closed_pipe*/) {
+  static WindowsInput input;
+  static WindowsOutput error(STD_ERROR_HANDLE);
+  static ConsoleWindow window;
+  const StreamHandle& output = standard_output().stream();
+  const bool output_at_console = output.kind == HandleKind::console;
+  const bool error_at_console = error.stream().kind == HandleKind::console;
   // Started from a shell, the console holds the shell too; started by a double-click (or
   // `start`), the program is alone in it, and the console closes when the program ends.
   std::array<DWORD, 2> processes{};
-  const bool alone = on_console && GetConsoleProcessList(processes.data(), processes.size()) == 1;
-  static ConsoleWindow window;
-  return {.line_end = "\r\n",
-          .ctrl_z_ends_input = true,
-          .input_in_utf16 = input.kind == HandleKind::console,
-          .streams_share_destination =
-              one_destination(output.kind, error.kind, same_object(output.handle, error.handle),
-                              same_file(output.handle, error.handle)),
-          .terminal = {.echoes_input = input.kind == HandleKind::console,
-                       .shows_output = output.kind == HandleKind::console,
-                       .shows_messages = error.kind == HandleKind::console,
-                       .own_console = alone ? &window : nullptr}};
+  const bool alone = input.is_console() && output_at_console &&
+                     GetConsoleProcessList(processes.data(), processes.size()) == 1;
+  return {input,
+          standard_output(),
+          error,
+          {.line_end = "\r\n",
+           .ctrl_z_ends_input = true,
+           .input_in_utf16 = input.is_console(),
+           .streams_share_destination = one_destination(
+               output.kind, error.stream().kind, same_object(output.handle, error.stream().handle),
+               same_file(output.handle, error.stream().handle)),
+           .failure_words = windows_reason,
+           .terminal = {.echoes_input = input.is_console(),
+                        .shows_output = output_at_console,
+                        .shows_messages = error_at_console,
+                        .own_console = alone ? &window : nullptr}}};
 }
+
+bool output_reader_left() { return standard_output().reader_left(); }
 
 }  // namespace cifre
