@@ -9,7 +9,7 @@ void DialogueOutput::write_number(const EnteredValues& values) {
   if (screen_line_.number_needs_line_end()) end_line();
   buffer_.write("3.");
   values.visit_blocks(
-      [&](std::span<const unsigned char> encoded) { buffer_.write_encoded_integers(encoded); });
+      [&](std::span<const unsigned char> encoded) { write_values(buffer_, encoded); });
   end_line();
   buffer_.flush();
 }

@@ -10,6 +10,7 @@
 #include "output_buffer.hpp"
 #include "screen_line.hpp"
 #include "user_texts.hpp"
+#include "value_text.hpp"
 
 namespace cifre {
 
@@ -22,7 +23,7 @@ class DialogueOutput {
  public:
   // The smallest buffer it can work in: one that holds a prompt to repeat, and an integer.
   static constexpr std::size_t smallest_buffer =
-      std::max(user_texts::next_prompt.size(), OutputBuffer::smallest_buffer);
+      std::max(user_texts::next_prompt.size(), least_room_for_values);
 
   DialogueOutput(OutputSink& sink, std::span<char> buffer, std::string_view line_end,
                  ScreenLine& screen_line)

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dialogue_output.hpp"
-#include "entered_values.hpp"
 #include "emulation.hpp"
+#include "entered_values.hpp"
 #include "entry_reader.hpp"
 #include "expected_texts.hpp"
 #include "failing_memory.hpp"

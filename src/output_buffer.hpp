@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
-#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <span>
 #include <string_view>
 
 #include "byte_streams.hpp"
-#include "value_code.hpp"
 
 namespace cifre {
 
@@ -18,14 +14,9 @@ namespace cifre {
 // drops everything, so callers check error() at the points where a failure changes their course.
 class OutputBuffer {
  public:
-  static constexpr std::size_t max_integer_width = std::numeric_limits<std::int32_t>::digits10 + 2;
-  // Integers are written where three characters for each byte of a value, and one more, fit.
-  static constexpr std::size_t room_for_integers = 3 * value_code::max_size + 1;
-  static constexpr std::size_t smallest_buffer = room_for_integers;
-
-  // Collects output in `buffer`, of smallest_buffer bytes at least.
+  // Collects output in `buffer`, which is not empty.
   OutputBuffer(OutputSink& sink, std::span<char> buffer) : sink_(sink), buffer_(buffer) {
-    assert(buffer.size() >= smallest_buffer);
+    assert(!buffer.empty());
   }
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -44,15 +35,24 @@ class OutputBuffer {
     used_ += text.size();
   }
 
-  // Writes each value that `encoded` holds (see value_code.hpp) in decimal, one straight
-  // after another.
-  void write_encoded_integers(std::span<const unsigned char> encoded);
+  // The free room at the buffer's end, where a writer puts text of its own and then says how
+  // much with wrote(): at least `least` bytes, which the buffer's size must allow, made by
+  // sending out what it holds where less is left.
+  std::span<char> room(std::size_t least) {
+    assert(least <= buffer_.size());
+    if (buffer_.size() - used_ < least) flush();
+    keep_copies_below(used_);
+    return buffer_.subspan(used_);
+  }
+  void wrote(std::size_t bytes) {
+    assert(bytes <= buffer_.size() - used_);
+    used_ += bytes;
+  }
 
   // Writes `count` copies of `text`, which must fit in the buffer, non-empty. The buffer is filled
   // with copies and then handed to the sink as often as needed, so however long the run, it
   // costs at most one buffer's worth of copying; and the copies stay for the next run of the same
-  // text, until other output is written over them. The same text is told by its address: it must
-  // stay where it is, unchanged, as long as the buffer (static storage, as the prompts are).
+  // text, as its bytes tell, until other output is written over them.
   void write_repeated(std::string_view text, std::size_t count);
 
   // Hands everything buffered to the sink. Returns false once any write has failed.
@@ -69,8 +69,9 @@ class OutputBuffer {
   OutputSink& sink_;
   std::span<char> buffer_;
   std::size_t used_ = 0;
-  // The buffer's first copies_end_ bytes are copies of copied_text_, as write_repeated left them.
-  std::string_view copied_text_;
+  // The buffer's first copies_end_ bytes are copies of one text of copy_size_ bytes, as
+  // write_repeated left them.
+  std::size_t copy_size_ = 0;
   std::size_t copies_end_ = 0;
   ErrorCode error_ = 0;
 };
