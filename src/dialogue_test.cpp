@@ -669,8 +669,8 @@ TEST(Dialogue, KeepsAndShowsEveryValueItFoundRoomForWhereverMemoryFails) {
 }
 
 // Sizes that no dialogue could run in are the caller's mistake, stopped where they enter, one
-// below each smallest size. An output buffer too small to repeat a prompt in once made it loop
-// for ever.
+// below each smallest size: an output buffer must hold a prompt to repeat it, or the repeating
+// would never end.
 TEST(DialogueDeathTest, StopsAtSizesThatNoDialogueCouldRunIn) {
   if (test_support::under_qemu) GTEST_SKIP() << test_support::no_death_tests_under_qemu;
   struct Case {

@@ -13,8 +13,8 @@ namespace cifre {
 namespace {
 
 // White space as the classic locale knows it: blank, and tab through carriage return. A table
-// of bytes, rather than the two comparisons: the benchmark counts 11% fewer instructions per
-// single digit with it, and 7% fewer per widest value.
+// of bytes, rather than the two comparisons, for fewer instructions (bench/README.md says how
+// many).
 constexpr std::array<unsigned char, 256> white_space = [] {
   std::array<unsigned char, 256> blanks{};
   for (const char blank : std::string_view(" \t\n\v\f\r")) {
@@ -69,8 +69,7 @@ std::uint32_t number_of(const EightBytes& digits, std::size_t count) {
 // Of a value of nine or ten digits by its head (the digits before the last eight, 0 to 99) and
 // sign, one past the largest of the last eight digits that keep it within the range and at
 // 100,000,000 or more, their values in text order: none at all where the head is 0. One look,
-// rather than comparing the head and then the rest: the benchmark counts 12% fewer
-// instructions per widest value with it.
+// rather than comparing the head and then the rest, for fewer instructions (bench/README.md).
 constexpr std::size_t highest_head = 21;
 constexpr std::array<std::uint64_t, 200> rest_bounds = [] {
   std::array<std::uint64_t, 200> bounds{};
@@ -83,6 +82,116 @@ constexpr std::array<std::uint64_t, 200> rest_bounds = [] {
   return bounds;
 }();
 
+// A run of plain values being taken.
+struct Run {
+  const char* byte;       // the white space before the next entry
+  const char* stop;       // entries that start before it fit in the room left
+  unsigned char* cursor;  // where the next value is stored
+  // Values are counted at the end, as the bytes stored less those past the first of each value:
+  // `counted_from` moves on by the latter, and stays within the bytes stored, so that nothing
+  // is counted per value (bench/README.md says what it gains over a counter).
+  const unsigned char* counted_from;
+
+  [[nodiscard]] PlainValuesTaken taken(bool room_ran_out) const {
+    return {byte, cursor, static_cast<std::size_t>(cursor - counted_from), room_ran_out};
+  }
+
+  // Moves `stop` on as far as the room left allows, within the text: false where the room is
+  // too small for a value. No entry stores more bytes than it spans, from the white space before
+  // it: so entries that start this far from here fit. The distances are compared before a
+  // pointer is formed, so that `stop` stays within the text.
+  bool make_room(const char* last_start, const unsigned char* room_end) {
+    const std::ptrdiff_t room = room_end - cursor;
+    constexpr auto widest = static_cast<std::ptrdiff_t>(value_code::max_size);
+    if (room < widest) return false;
+    stop = byte + std::min(last_start + 1 - byte, room - widest + 1);
+    return true;
+  }
+
+  // The commonest entries of all, single digits between white space, a byte each.
+  void take_single_digits() {
+    while (byte < stop && is_space(byte + 2)) {
+      const unsigned digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'};
+      if (digit > 9) return;
+      *cursor++ = value_code::small_digit(digit);
+      byte += 2;
+    }
+  }
+
+  // The value of `length` digits, one to eight, at `digits`, the first eight of which are
+  // `first_eight`, in the small or binary form; false where it is not a plain value.
+  bool take_narrow(const char* digits, const EightBytes& first_eight, std::size_t length,
+                   bool negative) {
+    const char* const after = digits + length;
+    if (!is_space(after)) [[unlikely]] {
+      return false;
+    }
+    const std::uint32_t magnitude = number_of(first_eight, length);
+    if (negative && magnitude == 1) return false;  // the end marker
+    const auto bits = static_cast<std::int32_t>(magnitude);
+    unsigned char* const value_start = cursor;
+    cursor = value_code::encode_binary(value_code::zigzag(negative ? -bits : bits), cursor);
+    counted_from += cursor - value_start - 1;
+    byte = after;
+    return true;
+  }
+
+  // Eight digits or more at `digits`, the first eight of which are `first_eight`. Nine or ten
+  // are kept as digits (see value_code.hpp): the head, the digits before the last eight, says
+  // whether they are in range, and at 100,000,000 or more, without a leading zero. Ten, the
+  // widest values, are checked at once.
+  enum class Wide { taken, eight_digits, not_plain };
+  Wide take_wide(const char* digits, const EightBytes& first_eight, std::uint32_t sign) {
+    EightBytes last_eight = eight_bytes_at(digits + 2);
+    std::uint32_t head = 0;
+    const char* after = digits + 10;
+    if (last_eight.stops == 0 && is_space(after)) {
+      head = static_cast<std::uint32_t>((first_eight.values * (10 * 256 + 1) >> 8U) & 0xffU);
+    } else {
+      const std::size_t length = 2 + digits_before_stop(last_eight);  // 8, 9, or 10 and more
+      if (length == 8) return Wide::eight_digits;
+      if (length != 9) [[unlikely]] {
+        return Wide::not_plain;
+      }
+      after = digits + length;
+      if (!is_space(after)) return Wide::not_plain;
+      last_eight = eight_bytes_at(digits + 1);
+      head = static_cast<std::uint32_t>(first_eight.values & 0xffU);
+    }
+    const std::uint32_t head_and_sign = head * 2 + sign;
+    if (in_text_order(last_eight.values) >= rest_bounds[head_and_sign]) [[unlikely]] {
+      return Wide::not_plain;
+    }
+    cursor = value_code::encode_decimal(value_code::decimal_first(head_and_sign),
+                                        value_code::pack_digits(last_eight.values), cursor);
+    counted_from += value_code::max_size - 1;
+    byte = after;
+    return Wide::taken;
+  }
+
+  // The entry after `byte`, of any width, or more white space, as after a carriage return;
+  // false where it is anything else, a word for the general reader.
+  bool take_entry() {
+    const std::uint32_t sign = byte[1] == '-' ? 1 : 0;
+    const bool negative = sign != 0;
+    const char* const digits = byte + 1 + sign;
+    const EightBytes first_eight = eight_bytes_at(digits);
+    if (first_eight.stops == 0) {
+      const Wide wide = take_wide(digits, first_eight, sign);
+      if (wide != Wide::eight_digits) return wide == Wide::taken;
+      return take_narrow(digits, first_eight, 8, negative);
+    }
+    const std::size_t length = digits_before_stop(first_eight);
+    if (length != 0) [[likely]] {
+      return take_narrow(digits, first_eight, length, negative);
+    }
+    if (negative || !is_space(byte + 1)) return false;
+    do ++byte;
+    while (is_space(byte + 1));
+    return true;
+  }
+};
+
 }  // namespace
 
 PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsigned char* cursor,
@@ -90,97 +199,17 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
   // An entry is looked at from the white space before it: a sign, then ten digits and the byte
   // after them at most, all within the text and its sentinel.
   constexpr std::ptrdiff_t reach = 1 + 1 + 10;
-  if (text_end - text < reach || !is_space(text)) {
-    return {text, cursor, 0, false};
-  }
+  if (text_end - text < reach || !is_space(text)) return {text, cursor, 0, false};
   const char* const last_start = text_end - reach;
-  const char* byte = text;
-  const char* stop = byte;
-  // Values are counted at the end, as the bytes stored less those past the first of each value:
-  // `counted_from` moves on by the latter, and stays within the bytes stored. Against a counter
-  // of values, the benchmark counts 4% fewer instructions per single digit and per widest value.
-  const unsigned char* counted_from = cursor;
-  const auto taken = [&](bool room_ran_out) {
-    return PlainValuesTaken{byte, cursor, static_cast<std::size_t>(cursor - counted_from),
-                            room_ran_out};
-  };
+  Run run{text, text, cursor, cursor};
   for (;;) {
-    // The commonest entries of all, single digits between white space, take a byte each.
-    for (unsigned digit = 0; byte < stop && is_space(byte + 2) &&
-                             (digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'}) <= 9;
-         byte += 2) {
-      *cursor++ = value_code::small_digit(digit);
-    }
-    if (byte >= stop) [[unlikely]] {
-      if (byte > last_start) return taken(false);
-      // No entry stores more bytes than it spans, from the white space before it: so entries
-      // that start this far from here fit in the room left.
-      // The distances are compared before a pointer is formed: `stop` stays within the text.
-      const std::ptrdiff_t room = room_end - cursor;
-      constexpr auto widest = static_cast<std::ptrdiff_t>(value_code::max_size);
-      if (room < widest) return taken(true);
-      stop = byte + std::min(last_start + 1 - byte, room - widest + 1);
+    run.take_single_digits();
+    if (run.byte >= run.stop) [[unlikely]] {
+      if (run.byte > last_start) return run.taken(false);
+      if (!run.make_room(last_start, room_end)) return run.taken(true);
       continue;
     }
-    const std::uint32_t sign = byte[1] == '-' ? 1 : 0;
-    const bool negative = sign != 0;
-    const char* const digits = byte + 1 + sign;
-    const EightBytes first_eight = eight_bytes_at(digits);
-    std::size_t length = 8;
-    if (first_eight.stops != 0) {
-      length = digits_before_stop(first_eight);
-      if (length == 0) [[unlikely]] {
-        // More white space, as after a carriage return, is skipped; anything else is a word
-        // for the general reader.
-        if (negative || !is_space(byte + 1)) return taken(false);
-        do ++byte;
-        while (is_space(byte + 1));
-        continue;
-      }
-    } else {
-      // Eight digits or more. Nine or ten are kept as digits (see value_code.hpp): the head, the
-      // digits before the last eight, says whether they are in range, and at 100,000,000 or
-      // more, without a leading zero. Ten, the widest values, are checked at once.
-      EightBytes last_eight = eight_bytes_at(digits + 2);
-      std::uint32_t head = 0;
-      const char* after = digits + 10;
-      if (last_eight.stops == 0 && is_space(after)) {
-        length = 10;
-        head = static_cast<std::uint32_t>((first_eight.values * (10 * 256 + 1) >> 8U) & 0xffU);
-      } else {
-        length = 2 + digits_before_stop(last_eight);  // 8 or 9, or 10 followed by a digit
-        if (length == 9) {
-          after = digits + length;
-          if (!is_space(after)) return taken(false);
-          last_eight = eight_bytes_at(digits + 1);
-          head = static_cast<std::uint32_t>(first_eight.values & 0xffU);
-        } else if (length != 8) [[unlikely]] {
-          return taken(false);
-        }
-      }
-      if (length != 8) {
-        const std::uint32_t head_and_sign = head * 2 + sign;
-        if (in_text_order(last_eight.values) >= rest_bounds[head_and_sign]) [[unlikely]] {
-          return taken(false);
-        }
-        cursor = value_code::encode_decimal(value_code::decimal_first(head_and_sign),
-                                            value_code::pack_digits(last_eight.values), cursor);
-        counted_from += value_code::max_size - 1;
-        byte = after;
-        continue;
-      }
-    }
-    const char* const after = digits + length;
-    if (!is_space(after)) [[unlikely]] {
-      return taken(false);
-    }
-    const std::uint32_t magnitude = number_of(first_eight, length);
-    if (negative && magnitude == 1) return taken(false);  // the end marker
-    const auto bits = static_cast<std::int32_t>(magnitude);
-    unsigned char* const value_start = cursor;
-    cursor = value_code::encode_binary(value_code::zigzag(negative ? -bits : bits), cursor);
-    counted_from += cursor - value_start - 1;
-    byte = after;
+    if (!run.take_entry()) return run.taken(false);
   }
 }
 
