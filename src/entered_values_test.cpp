@@ -34,44 +34,39 @@ std::vector<std::int32_t> visited(const EnteredValues& values) {
   return all;
 }
 
-TEST(EnteredValues, HandsEveryValueBackInOrderAcrossBlockBoundaries) {
-  // The smallest block holds one widest value; odd sizes leave every kind of gap at block ends.
-  for (const std::size_t block_size : {EnteredValues::smallest_block_size, std::size_t{6},
-                                       std::size_t{7}, std::size_t{13}, std::size_t{1} << 21}) {
-    SCOPED_TRACE("blocks of " + std::to_string(block_size));
-    EnteredValues values(block_size);
-    ASSERT_TRUE(std::all_of(values_of_every_width.begin(), values_of_every_width.end(),
+// Every value comes back in order, whatever blocks hold it: the smallest block holds one widest
+// value, odd sizes leave every kind of gap at block ends, and the first block may be the
+// caller's, which is never given back (the sanitizers would say so).
+TEST(EnteredValues, HandsEveryValueBackInOrder) {
+  std::vector<std::int32_t> many;
+  for (std::int32_t value = -3000; value < 3000; value += 7) many.push_back(value * 1013);
+  struct Case {
+    const char* name;
+    std::size_t block_size;
+    bool callers_first_block;
+    std::vector<std::int32_t> values;
+  };
+  const Case cases[] = {
+      {"nothing", 64, false, {}},
+      {"the smallest blocks", EnteredValues::smallest_block_size, false, values_of_every_width},
+      {"blocks of 6", 6, false, values_of_every_width},
+      {"blocks of 7", 7, false, values_of_every_width},
+      {"blocks of 13", 13, false, values_of_every_width},
+      {"the program's blocks", std::size_t{1} << 21, false, values_of_every_width},
+      {"many values", 100, false, many},
+      {"after the caller's block", 16, true, values_of_every_width},
+      {"nothing, in the caller's block", 16, true, {}},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.name);
+    alignas(std::max_align_t) std::array<unsigned char, 64> first_block{};
+    EnteredValues values(tried.block_size);
+    if (tried.callers_first_block) values.start_in(first_block);
+    ASSERT_TRUE(std::all_of(tried.values.begin(), tried.values.end(),
                             [&](std::int32_t value) { return values.append(value); }));
-    EXPECT_EQ(values.size(), values_of_every_width.size());
-    EXPECT_EQ(visited(values), values_of_every_width);
+    EXPECT_EQ(values.size(), tried.values.size());
+    EXPECT_EQ(visited(values), tried.values);
   }
-}
-
-TEST(EnteredValues, StartsEmpty) {
-  const EnteredValues values(64);
-  EXPECT_EQ(values.size(), 0U);
-  EXPECT_TRUE(visited(values).empty());
-}
-
-TEST(EnteredValues, KeepsManyValuesInOrder) {
-  EnteredValues values(100);
-  std::vector<std::int32_t> expected;
-  for (std::int32_t value = -3000; value < 3000; value += 7) {
-    ASSERT_TRUE(values.append(value * 1013));
-    expected.push_back(value * 1013);
-  }
-  EXPECT_EQ(visited(values), expected);
-}
-
-// The first block is the caller's: the values go on from it into blocks from malloc, and it is
-// never freed (the sanitizers would say so).
-TEST(EnteredValues, StartsInTheCallersBlock) {
-  alignas(std::max_align_t) std::array<unsigned char, 64> first_block{};
-  EnteredValues values(16);
-  values.start_in(first_block);
-  ASSERT_TRUE(std::all_of(values_of_every_width.begin(), values_of_every_width.end(),
-                          [&](std::int32_t value) { return values.append(value); }));
-  EXPECT_EQ(visited(values), values_of_every_width);
 }
 
 }  // namespace

@@ -78,33 +78,35 @@ TEST(EntryReader, ReadsTheCasesThatMatterMost) {
   }
 }
 
+// A rejected word is kept to the excerpt's limit, however long it is, and marked as cut only
+// where it went on past it.
 TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
   const std::string digits(5000, '9');
-  const std::string text = "x" + digits + " " + digits + " 5";
-  for (const std::size_t piece_size : {std::size_t{7}, test_support::all_at_once}) {
-    ScriptedInput input(text, piece_size);
-    std::array<char, 64> buffer{};
-    EntryReader reader(input, buffer);
-
-    ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
-    EXPECT_EQ(reader.rejected_word().text(), ("x" + digits).substr(0, WordExcerpt::limit));
-    EXPECT_TRUE(reader.rejected_word().cut());
-
-    ASSERT_EQ(reader.next().kind, Kind::out_of_range);
-    EXPECT_EQ(reader.rejected_word().text(), digits.substr(0, WordExcerpt::limit));
-    EXPECT_TRUE(reader.rejected_word().cut());
-
-    EXPECT_EQ(reader.next().value, 5);
+  const std::string at_the_limit(WordExcerpt::limit, 'z');
+  struct Case {
+    const char* name;
+    std::string word;
+    Kind kind;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a long word", "x" + digits, Kind::not_an_integer, true},
+      {"long digits", digits, Kind::out_of_range, true},
+      {"a word of exactly the limit", at_the_limit, Kind::not_an_integer, false},
+  };
+  for (const Case& tried : cases) {
+    for (const std::size_t piece_size :
+         {std::size_t{3}, std::size_t{7}, test_support::all_at_once}) {
+      SCOPED_TRACE(std::string(tried.name) + " in pieces of " + std::to_string(piece_size));
+      ScriptedInput input(tried.word + " 5", piece_size);
+      std::array<char, 64> buffer{};
+      EntryReader reader(input, buffer);
+      ASSERT_EQ(reader.next().kind, tried.kind);
+      EXPECT_EQ(reader.rejected_word().text(), tried.word.substr(0, WordExcerpt::limit));
+      EXPECT_EQ(reader.rejected_word().cut(), tried.cut);
+      EXPECT_EQ(reader.next().value, 5);
+    }
   }
-}
-
-TEST(EntryReader, AWordOfExactlyTheLimitIsNotCut) {
-  ScriptedInput input(std::string(WordExcerpt::limit, 'z'), 3);
-  std::array<char, 64> buffer{};
-  EntryReader reader(input, buffer);
-  ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
-  EXPECT_EQ(reader.rejected_word().text().size(), WordExcerpt::limit);
-  EXPECT_FALSE(reader.rejected_word().cut());
 }
 
 TEST(EntryReader, KeepsWhatWasReadBeforeAFailureAndThenReportsIt) {
