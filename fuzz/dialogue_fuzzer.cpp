@@ -3,7 +3,7 @@
 // a signed 32-bit integer; a refused word's quoting, by the properties it must have, against
 // the word as sent and Unicode's own files.
 //
-// A fuzz input starts with four bytes of settings, then what the user typed, which may start
+// A fuzz input starts with five bytes of settings, then what the user typed, which may start
 // with a byte-order mark (EF BB BF, or FF FE and FE FF for UTF-16):
 //   byte 0  low four bits: the size of the pieces the input arrives in (0: all at once);
 //           high four bits: the size of the blocks that hold the entered values, above the least
@@ -13,9 +13,12 @@
 //   byte 3  the surroundings, a bit each: 1 CR LF line ends, 2 Ctrl-Z ends the input,
 //           4 messages collected rather than sent at once, 8 a terminal that echoes the input
 //           and shows the output, 16 one that echoes it and shows the messages (the same one,
-//           with 8), 32 the input fails where it would end, 64 standard
-//           output's failure is a closed pipe rather than a full disk, 128 which ends the
-//           program silently, as SIGPIPE does
+//           with 8), 32 the input fails where it would end, 64 standard output's failure is a
+//           closed pipe rather than a full disk, 128 which ends the program silently, as
+//           SIGPIPE does
+//   byte 4  more surroundings, a bit each: 1 the input is the Windows console's UTF-16 units,
+//           2 a console of the program's own, which waits for Enter after the number, 4 lines
+//           pasted ahead, which the terminal echoed before the program read them
 
 #include <algorithm>
 #include <array>
@@ -78,15 +81,17 @@ std::string utf8_of(char32_t code_point) {
           byte(0x80U | (code_point >> 6U & 0x3fU)), byte(0x80U | (code_point & 0x3fU))};
 }
 
-TypedText decode_typed(const std::string& typed) {
+TypedText decode_typed(const std::string& typed, bool console_utf16) {
   TypedText decoded{.offset_at = {0}};
   const auto put = [&](const std::string& bytes, std::size_t offset) {
     decoded.text += bytes;
     decoded.offset_at.resize(decoded.text.size(), inside_a_character);
     decoded.offset_at.push_back(offset);
   };
-  const bool little_endian = typed.starts_with("\xff\xfe");
-  const bool big_endian = typed.starts_with("\xfe\xff");
+  // The console hands over UTF-16 units, little-endian, where U+FEFF first is their mark.
+  const bool marked = typed.starts_with("\xff\xfe");
+  const bool little_endian = console_utf16 || marked;
+  const bool big_endian = !console_utf16 && typed.starts_with("\xfe\xff");
   if (!little_endian && !big_endian) {
     const std::size_t mark = typed.starts_with("\xef\xbb\xbf") ? 3 : 0;
     for (std::size_t offset = mark; offset < typed.size(); ++offset) {
@@ -100,7 +105,7 @@ TypedText decode_typed(const std::string& typed) {
     const auto second = static_cast<unsigned char>(typed[offset + 1]);
     return static_cast<char32_t>(big_endian ? first << 8U | second : second << 8U | first);
   };
-  std::size_t offset = 2;
+  std::size_t offset = console_utf16 && !marked ? 0 : 2;
   for (; offset + 2 <= typed.size(); offset += 2) {
     const char32_t unit = unit_at(offset);
     if (unit >= 0xd800 && unit < 0xdc00 && offset + 4 <= typed.size()) {
@@ -387,6 +392,8 @@ struct Settings {
   int read_error = 0;
   cifre::Surroundings surroundings;
   cifre::DialogueSizes sizes;
+  bool own_console = false;
+  bool typed_ahead = false;
 };
 
 Settings settings_of(const std::uint8_t* data, std::size_t size) {
@@ -418,10 +425,37 @@ Settings settings_of(const std::uint8_t* data, std::size_t size) {
   if (bit(5)) settings.read_error = EIO;
   if (bit(6)) settings.output_error = EPIPE;
   surroundings.reader_leaving_ends_program = bit(6) && bit(7);
+  const auto more = [&](unsigned place) { return (byte(4) >> place & 1U) != 0; };
+  surroundings.input_in_utf16 = more(0);
+  settings.own_console = more(1);
+  settings.typed_ahead = more(2);
   return settings;
 }
 
-constexpr std::size_t settings_bytes = 4;
+constexpr std::size_t settings_bytes = 5;
+
+// A console of the program's own: it notes the status that the program would end with when the
+// window closed during the wait, and that nothing was read after the wait.
+class FuzzConsole final : public cifre::OwnConsole {
+ public:
+  void discard_typed_ahead() override { ++discards; }
+  void wait_for_enter(int status) override { waited_with.push_back(status); }
+
+  int discards = 0;
+  std::vector<int> waited_with;
+};
+
+// Lines pasted ahead: whatever is still to be read once the first read has been made.
+class Pasted final : public cifre::TypedAhead {
+ public:
+  explicit Pasted(const cifre::test_support::ScriptedInput& input) : input_(input) {}
+  std::size_t bytes_waiting() override {
+    return input_.reads == 0 ? 0 : input_.size() - input_.offset();
+  }
+
+ private:
+  const cifre::test_support::ScriptedInput& input_;
+};
 
 }  // namespace
 
@@ -433,11 +467,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cifre::test_support::RecordingOutput output(settings.output_room, settings.output_error);
   cifre::test_support::RecordingOutput diagnostics;
   cifre::test_support::ScriptedInput input(typed, settings.piece_size, settings.read_error);
-  const int status =
-      cifre::run_dialogue(input, output, diagnostics, settings.surroundings, settings.sizes);
+  cifre::Surroundings surroundings = settings.surroundings;
+  FuzzConsole console;
+  if (settings.own_console) surroundings.terminal.own_console = &console;
+  Pasted pasted(input);
+  if (settings.typed_ahead) surroundings.terminal.typed_ahead = &pasted;
+  const int status = cifre::run_dialogue(input, output, diagnostics, surroundings, settings.sizes);
 
   // The text as the program takes it: decoded, and up to a Ctrl-Z where that ends the input.
-  TypedText text = decode_typed(typed);
+  const bool console_utf16 = surroundings.input_in_utf16;
+  TypedText text = decode_typed(typed, console_utf16);
   if (settings.surroundings.ctrl_z_ends_input) {
     text.text = text.text.substr(0, text.text.find('\x1a'));
   }
@@ -455,14 +494,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     on_its_own_line.insert(on_its_own_line.rfind("3."), line_end);
     outputs.push_back(on_its_own_line);
   }
+  // A console of the program's own asks for Enter after the number, and waits for it where that
+  // was shown; a failure to show it is not the dialogue's, which is over, and is not reported.
+  const std::string_view close_prompt = settings.own_console ? expected::close_prompt : "";
   const auto shown = std::find_if(outputs.begin(), outputs.end(), [&](const std::string& whole) {
-    return output.text == whole.substr(0, settings.output_room);
+    return output.text == (whole + std::string(close_prompt)).substr(0, settings.output_room);
   });
   require(shown != outputs.end(), "output differs from the reference");
   const bool output_failed = shown->size() > settings.output_room;
+  const bool close_prompt_shown = shown->size() + close_prompt.size() <= settings.output_room;
+  require(console.waited_with == (settings.own_console && close_prompt_shown ? std::vector{status}
+                                                                             : std::vector<int>{}),
+          "the console did not wait once, with the status, after the close prompt");
+  require(console.discards == (settings.own_console && !output_failed ? 1 : 0),
+          "what was typed ahead was not dropped once before the close prompt");
   // Where the input ran out before -1 and did not end at a Ctrl-Z, it fails there.
   const bool read_failed = settings.read_error != 0 && expected.reached_the_end &&
-                           text.text.size() == decode_typed(typed).text.size();
+                           text.text.size() == decode_typed(typed, console_utf16).text.size();
   if (output_failed) {
     const bool silent = settings.surroundings.reader_leaving_ends_program;
     bool reported = !silent;
