@@ -380,6 +380,43 @@ void check_rejection(std::string_view message, const ReferenceEntry& rejected, b
   check_excerpt(message, rejected.word, from_utf16);
 }
 
+// Standard output as the model sees it, and the messages that came with it, where the two
+// streams are one destination: each message is a line of its own among the prompts, where no
+// prompt or number starts. A tail that a failed write cut short, before any line end, is left
+// out of both.
+struct SplitOutput {
+  std::string screen;
+  std::string messages;
+};
+
+SplitOutput split_messages(std::string_view shown, std::string_view line_end) {
+  const std::string number_on_its_own_line = std::string(line_end) + "3.";
+  SplitOutput split;
+  while (!shown.empty()) {
+    std::size_t taken = 0;
+    if (shown.starts_with(expected::first_prompt)) {
+      taken = expected::first_prompt.size();
+    } else if (shown.starts_with(expected::next_prompt)) {
+      taken = expected::next_prompt.size();
+    } else if (shown.starts_with("3.") || shown.starts_with(number_on_its_own_line)) {
+      split.screen += shown;  // the number, and what follows it
+      break;
+    } else if (std::string_view("3.").starts_with(shown) ||
+               std::string_view(number_on_its_own_line).starts_with(shown)) {
+      break;  // cut short where it cannot be told from a message's start
+    } else {
+      const std::size_t end = shown.find(line_end);
+      if (end == std::string_view::npos) break;
+      split.messages += shown.substr(0, end + line_end.size());
+      shown.remove_prefix(end + line_end.size());
+      continue;
+    }
+    split.screen += shown.substr(0, taken);
+    shown.remove_prefix(taken);
+  }
+  return split;
+}
+
 // How far above its smallest size a buffer is made, as a fuzz input picks it.
 constexpr std::array<std::size_t, 15> small_size_steps = {0,  1,  2,  3,  4,  5,  7,  9,
                                                           12, 16, 21, 30, 45, 70, 200};
@@ -484,8 +521,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const cifre::Terminal& terminal = settings.surroundings.terminal;
   const ExpectedDialogue expected = expected_dialogue(text.text, line_end);
   const std::size_t left_at = text_position(text, input.offset());
+  // Where both streams are one destination, the messages come with standard output, and only
+  // those after it failed on standard error.
+  SplitOutput shown_output{output.text, ""};
+  if (surroundings.streams_share_destination) shown_output = split_messages(output.text, line_end);
+  const std::string all_messages = shown_output.messages + diagnostics.text;
   std::vector<std::string_view> messages =
-      lines_of(diagnostics.text, line_end, terminal.shows_messages);
+      lines_of(all_messages, line_end, terminal.shows_messages);
 
   // At a terminal, the number may start a line of its own: which, the model does not say.
   std::vector<std::string> outputs = {expected.output};
@@ -497,12 +539,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A console of the program's own asks for Enter after the number, and waits for it where that
   // was shown; a failure to show it is not the dialogue's, which is over, and is not reported.
   const std::string_view close_prompt = settings.own_console ? expected::close_prompt : "";
+  // All of it, or what the output's room let through.
+  const std::string& screen = shown_output.screen;
+  const bool cut = output.text.size() == settings.output_room;
   const auto shown = std::find_if(outputs.begin(), outputs.end(), [&](const std::string& whole) {
-    return output.text == (whole + std::string(close_prompt)).substr(0, settings.output_room);
+    const std::string with_close_prompt = whole + std::string(close_prompt);
+    return screen == with_close_prompt || (cut && screen.size() < with_close_prompt.size() &&
+                                           with_close_prompt.starts_with(screen));
   });
   require(shown != outputs.end(), "output differs from the reference");
-  const bool output_failed = shown->size() > settings.output_room;
-  const bool close_prompt_shown = shown->size() + close_prompt.size() <= settings.output_room;
+  const bool output_failed = screen.size() < shown->size();
+  const bool close_prompt_shown = screen.size() == shown->size() + close_prompt.size();
   require(console.waited_with == (settings.own_console && close_prompt_shown ? std::vector{status}
                                                                              : std::vector<int>{}),
           "the console did not wait once, with the status, after the close prompt");
@@ -531,7 +578,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(messages.size() <= expected.rejected.size(), "more messages than rejected words");
     reported = reported || !messages.empty();
-    require(status == (reported ? cifre::exit_failure : cifre::exit_success),
+    // Messages that went with standard output were lost with it where it failed: a refused word
+    // or a failed read may have been reported where nothing of it is seen.
+    const bool reports_lost =
+        surroundings.streams_share_destination && (!expected.rejected.empty() || read_failed);
+    require(status == (reported ? cifre::exit_failure : cifre::exit_success) ||
+                (reports_lost && status == cifre::exit_failure),
             "status does not match what was reported");
     check_left_at_a_boundary(text.text, left_at, expected.used);
   } else {

@@ -157,16 +157,21 @@ class Dialogue {
   }
 
   void report(MessageLine& line) {
-    const bool in_order = surroundings_.streams_share_destination;
-    // Standard output goes first, so that a shared destination shows both in the order written.
-    if (in_order) output_.show();
-    // Not glued to a prompt: where the line end goes to standard error, standard output's bytes
-    // stay as they are.
-    if (screen_line_.message_needs_line_end()) messages_.write(surroundings_.line_end);
     const std::span<const char> finished = line.finished(surroundings_.line_end);
-    messages_.write({finished.data(), finished.size()});
+    const std::string_view text(finished.data(), finished.size());
+    // Not glued to a prompt: the line end goes where the message goes, so that where standard
+    // error is elsewhere, standard output's bytes stay as they are.
+    const bool line_end_first = screen_line_.message_needs_line_end();
+    // One destination keeps its order with no write of its own: the message follows what came
+    // before it in standard output's buffer. Once that has failed, standard error is tried.
+    if (surroundings_.streams_share_destination && output_.error() == 0) {
+      if (line_end_first) output_.write_message(surroundings_.line_end);
+      output_.write_message(text);
+    } else {
+      if (line_end_first) messages_.write(surroundings_.line_end);
+      messages_.write(text);
+    }
     screen_line_.message_written();
-    if (in_order) messages_.flush();
     status_ = exit_failure;
   }
 

@@ -47,6 +47,13 @@ class DialogueOutput {
   // "3.", every value, and the line end; at a terminal, on a line of its own.
   void write_number(const EnteredValues& values);
 
+  // A message's text, where standard error is standard output's destination: after the prompts
+  // still counted, with nothing said to the screen line, which the caller keeps.
+  void write_message(std::string_view text) {
+    write_counted_prompts();
+    buffer_.write(text);
+  }
+
   // Text without a line end, such as the close prompt.
   void write(std::string_view text) {
     buffer_.write(text);

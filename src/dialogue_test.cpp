@@ -135,6 +135,8 @@ Outcome run_script(const Script& script) {
   InputSource& input = script.endless ? static_cast<InputSource&>(endless) : scripted;
   FakeConsole console(output);
   Surroundings surroundings = script.surroundings;
+  // One screen is one destination.
+  if (script.one_screen) surroundings.streams_share_destination = true;
   if (script.own_console) surroundings.terminal.own_console = &console;
   Paste paste(scripted);
   if (script.pasted) surroundings.terminal.typed_ahead = &paste;
@@ -752,6 +754,18 @@ TEST(Dialogue, CollectsMessagesWhereTheyGoElsewhere) {
     EXPECT_EQ(outcome.diagnostics, messages);
     EXPECT_EQ(outcome.diagnostic_writes, tried.writes);
   }
+}
+
+// Where standard output and error are one destination (`2>&1`), each message follows the prompt
+// that asked for the refused word in standard output's own buffer: input at hand costs no write
+// for them, where a write each would cost a pipe dearly.
+TEST(Dialogue, SendsMessagesWithTheOutputWhereBothAreOneDestination) {
+  const Outcome outcome = run_script({.input = "abc\nx 5\n-1\n", .one_screen = true});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output,
+            first + invalid("\"abc\"") + first + invalid("\"x\"") + first + next() + "3.5\n");
+  // Before the first read, before the read that finds the end, and the last line.
+  EXPECT_EQ(outcome.output_writes, 3);
 }
 
 TEST(Dialogue, GoesOnWhenItsMessagesCannotBeWritten) {

@@ -54,10 +54,11 @@ struct Surroundings {
   // Standard input hands over UTF-16 units, little-endian, without a byte-order mark: the
   // Windows console.
   bool input_in_utf16 = false;
-  // Standard output and error go to the same file, pipe or terminal, where what each writes must
-  // come in the order written: standard output is sent before each message, which leaves at
-  // once. Elsewhere messages are collected like output, and sent before each wait for input.
-  bool streams_share_destination = true;
+  // Standard output and error are one file, pipe or terminal, where what each writes must come
+  // in the order written: a message then goes out with standard output, after what it follows,
+  // through standard output's own buffer. Elsewhere messages are collected in a buffer of their
+  // own, and sent before each wait for input.
+  bool streams_share_destination = false;
   // The system's own words for a failure that the program's table does not hold, where it has
   // more to say than the C library (see failure_reason.hpp); null: the C library's.
   FailureWords failure_words = nullptr;
