@@ -2,7 +2,7 @@
 """Times cifre against the straightforward baseline on millions of redirected entries.
 
 Usage: run.py --cifre PATH --baseline PATH --work DIR [--full]
-       run.py --cifre PATH --wine EXE --work DIR
+       run.py --cifre PATH --wine EXE [--launcher EXE] --work DIR
 
 Makes its inputs in a scratch folder inside DIR and removes it at the end. For each input it
 checks that cifre writes byte for byte what the baseline writes, then runs cifre, `cat` (reading
@@ -21,7 +21,11 @@ baseline nine times there too.
 With --wine, it times EXE, the Windows build, under Wine on 10 million redirected digits instead,
 against the native program, with Wine's own start-up (EXE on an input that is only -1) taken out;
 and 200,000 refused words with the errors on a pipe of their own against errors to a file.
-Wine runs in a prefix of the benchmark's own inside DIR, made on the first run.
+These pipes are Linux pipes, which a program under Wine gets as another kind of handle: with
+--launcher, the tests' launcher (cifre_launcher.exe) hands it Windows' own pipes, and the same
+words are timed with output and errors on one pipe against both into one file, and on two
+pipes against the errors into a file. Wine runs in a prefix of the benchmark's own inside DIR,
+made on the first run.
 """
 
 import argparse
@@ -267,6 +271,52 @@ def run_captured(command, stdin_path, messages_path=None):
     return elapsed
 
 
+def run_into_one_file(command, stdin_path, path):
+    """Runs `command`, which refuses words, with its output and errors into one file, as
+    `> file 2>&1` does; returns the wall seconds."""
+    with open(stdin_path, "rb") as source, open(path, "wb") as both:
+        start = time.perf_counter()
+        result = subprocess.run(command, stdin=source, stdout=both, stderr=both)
+        elapsed = time.perf_counter() - start
+    if result.returncode != 1:
+        sys.exit(f"{' '.join(command)} ended with status {result.returncode}, not 1")
+    return elapsed
+
+
+def measure_windows_pipes(args, wine, refused, only_the_end, work):
+    """200,000 refused words through Windows' own anonymous pipes, which the tests' launcher
+    hands over (a Linux pipe reaches a program under Wine as another kind of handle): output
+    and errors on one pipe against both into one file, and on two pipes against the errors
+    into a file, pairs in turn. The launcher is a second program under Wine, where a caller
+    that makes the pipes needs none: its start-up (the launcher on an input that is only -1,
+    less cifre alone on it) is taken out of the times through it."""
+    program = "Z:" + os.path.abspath(args.wine).replace("/", "\\")
+    launcher = ["wine", args.launcher]
+    one_file = os.path.join(work, "both.txt")
+    messages = os.path.join(work, "messages.txt")
+    one_pipe, into_one_file, two_pipes, errors_to_file = [], [], [], []
+    say("  200k refused words through Windows pipes: one pipe, one file, two pipes, errors to "
+        "a file, run", end="")
+    for run in range(1, 8):
+        say(f" {run}/7" if run == 1 else f" {run}", end="")
+        launcher_start = (run_once(launcher + ["one-pipe", program], only_the_end)
+                          - run_once(wine, only_the_end))
+        one_pipe.append(run_captured(launcher + ["one-pipe", program], refused) - launcher_start)
+        into_one_file.append(run_into_one_file(wine, refused, one_file))
+        two_pipes.append(run_captured(launcher + ["output-and-errors", program], refused)
+                         - launcher_start)
+        errors_to_file.append(run_captured(wine, refused, messages))
+    say("")
+    return {
+        "one pipe": statistics.median(one_pipe),
+        "one file": statistics.median(into_one_file),
+        "one ratio": statistics.median(p / f for p, f in zip(one_pipe, into_one_file)),
+        "two pipes": statistics.median(two_pipes),
+        "errors to a file": statistics.median(errors_to_file),
+        "two ratio": statistics.median(p / f for p, f in zip(two_pipes, errors_to_file)),
+    }
+
+
 def measure_wine(args):
     """The Windows build under Wine against the native program, each run in turn."""
     os.environ.update(WINEPREFIX=os.path.abspath(os.path.join(args.work, "wine-prefix")),
@@ -316,6 +366,8 @@ def measure_wine(args):
             pipes_times.append(run_captured(wine, refused))
             file_times.append(run_captured(wine, refused, messages))
         say("")
+        windows_pipes = (measure_windows_pipes(args, wine, refused, only_the_end, work)
+                         if args.launcher else None)
 
     start = statistics.median(start_times)
     ratio = statistics.median((w - s) / n for n, w, s in zip(native_times, wine_times, start_times))
@@ -328,6 +380,15 @@ def measure_wine(args):
         f"to a file {statistics.median(file_times) * 1000:.0f} ms")
     say(f"200k refused words, errors on a pipe / to a file, median of pairs (target <= 3): "
         f"{pipes_ratio:.2f} ({'met' if pipes_ratio <= 3 else 'MISSED'})")
+    if windows_pipes:
+        for name, pipe, file, ratio in (("one Windows pipe / one file", "one pipe", "one file",
+                                         "one ratio"),
+                                        ("two Windows pipes / errors to a file", "two pipes",
+                                         "errors to a file", "two ratio")):
+            value = windows_pipes[ratio]
+            say(f"200k refused words, {name}: {windows_pipes[pipe] * 1000:.0f} ms / "
+                f"{windows_pipes[file] * 1000:.0f} ms, median of pairs {value:.2f} (target <= 3: "
+                f"{'met' if value <= 3 else 'MISSED'})")
 
 
 def main():
@@ -335,6 +396,8 @@ def main():
     parser.add_argument("--cifre", required=True)
     parser.add_argument("--baseline")
     parser.add_argument("--wine", metavar="EXE", help="time the Windows build under Wine")
+    parser.add_argument("--launcher", metavar="EXE",
+                        help="with --wine, the tests' launcher, to time Windows' own pipes")
     parser.add_argument("--work", required=True)
     parser.add_argument("--full", action="store_true", help="nine runs of everything")
     args = parser.parse_args()

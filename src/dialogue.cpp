@@ -32,6 +32,12 @@ std::array<char16_t, utf16_unit_count> utf16_units;
 std::array<char, Utf16ToUtf8::most_bytes(utf16_unit_count) + Utf16ToUtf8::most_final_bytes>
     utf16_decoded;
 
+// Messages on their way to standard error where it is not standard output's destination: room
+// for a thousand or so, so that a flood of refused words leaves in few writes, which a Windows
+// pipe takes at a cost each (bench/README.md), and static, so that it needs no memory from the
+// system.
+std::array<char, std::size_t{64} << 10> message_bytes;
+
 // A caller's mistake that no dialogue could run with: says so, and ends the program, in every
 // build.
 void require(bool condition, const char* what) {
@@ -48,7 +54,7 @@ class Dialogue {
       : surroundings_(surroundings),
         screen_line_(surroundings.terminal),
         output_(output, output_buffer, surroundings.line_end, screen_line_),
-        messages_(diagnostics, message_bytes_),
+        messages_(diagnostics, message_bytes),
         text_input_(input, surroundings.input_in_utf16, utf16_units, utf16_decoded),
         tied_input_(text_input_, output_, messages_, screen_line_),
         ctrl_z_input_(tied_input_),
@@ -178,8 +184,6 @@ class Dialogue {
   Surroundings surroundings_;
   ScreenLine screen_line_;
   DialogueOutput output_;
-  // Room for several messages, so that a flood of refused words leaves in few writes.
-  std::array<char, std::size_t{4} << 10> message_bytes_{};
   OutputBuffer messages_;
   TextInput text_input_;
   TiedInput tied_input_;

@@ -15,6 +15,10 @@
 //                        4 KiB, drained late: a pipe that GetNamedPipeInfo may not be asked of
 //   two-pipes            output and errors into two pipes, the output in message mode, so that
 //                        each write is a message: their count follows the program's messages
+//   one-pipe             output and errors into one anonymous pipe, drained at once to the
+//                        launcher's own output, as a caller that captures both does (`2>&1 |`)
+//   output-and-errors    output and errors into an anonymous pipe each, drained at once to the
+//                        launcher's own output and errors
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -124,12 +128,22 @@ void drain_late(HANDLE pipe) {
 
 DWORD WINAPI copy_to_own_errors(void* pipe) {
   HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
-  char copied[1024];
+  std::string copied(1 << 16, '\0');
   DWORD count = 0;
-  while (ReadFile(pipe, copied, sizeof copied, &count, nullptr) != 0) {
-    write_all(errors, {copied, count});
+  while (ReadFile(pipe, copied.data(), static_cast<DWORD>(copied.size()), &count, nullptr) != 0) {
+    write_all(errors, {copied.data(), count});
   }
   return 0;
+}
+
+// Copies what comes through `pipe` to the launcher's own output, at once.
+void drain(HANDLE pipe) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  std::string drained(1 << 16, '\0');
+  DWORD count = 0;
+  while (ReadFile(pipe, drained.data(), static_cast<DWORD>(drained.size()), &count, nullptr) != 0) {
+    write_all(output, {drained.data(), count});
+  }
 }
 
 HANDLE own_input() { return inheritable(GetStdHandle(STD_INPUT_HANDLE)); }
@@ -205,6 +219,25 @@ int main(int argc, char** argv) {
     }
     WaitForSingleObject(copier, INFINITE);
     (void)std::fprintf(stderr, "cifre_launcher: %d writes to standard output\n", writes);
+    return status_of(process);
+  }
+  if (kind == "one-pipe") {
+    const Pipe both = anonymous_pipe(0, false);
+    HANDLE process = start(program, own_input(), both.write, both.write);
+    CloseHandle(both.write);
+    drain(both.read);
+    return status_of(process);
+  }
+  if (kind == "output-and-errors") {
+    const Pipe output = anonymous_pipe(0, false);
+    const Pipe errors = anonymous_pipe(0, false);
+    HANDLE process = start(program, own_input(), output.write, errors.write);
+    CloseHandle(output.write);
+    CloseHandle(errors.write);
+    HANDLE copier = CreateThread(nullptr, 0, copy_to_own_errors, errors.read, 0, nullptr);
+    if (copier == nullptr) fail("CreateThread");
+    drain(output.read);
+    WaitForSingleObject(copier, INFINITE);
     return status_of(process);
   }
   if (kind == "message-pipe" || kind == "disconnecting-server") {
