@@ -5,11 +5,13 @@ install-packages.sh names where Debian's package tools are missing.
 Usage: scripts_test.py TOOLS_DIR
 """
 
+import fcntl
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 TOOLS = os.path.abspath(sys.argv.pop(1))
@@ -88,6 +90,40 @@ class Scripts(unittest.TestCase):
         self.assertIn(b"commands are missing: absent\n", result.stderr)
         self.assertIn(b"by hand: pkg-gone\n", result.stderr)
         self.assertNotIn(b"pkg-here", result.stderr)
+
+
+@unittest.skipUnless(os.geteuid() == 0 and shutil.which("apt-get"), "needs root and apt-get")
+class AptLocks(unittest.TestCase):
+    def test_install_waits_for_the_lists_lock_and_stops_where_apt_cannot(self):
+        """Another apt holds the package lists' lock, which apt's own timeout does not cover:
+        the script waits for it. Then apt cannot find the package, and the script says so and
+        fails, rather than announcing that it installs nothing. apt reads lists of its own, from
+        no source, through APT_CONFIG, so that nothing is fetched or installed."""
+        with tempfile.TemporaryDirectory() as apt:
+            lists = os.path.join(apt, "lists")
+            os.makedirs(os.path.join(lists, "partial"))
+            os.makedirs(os.path.join(apt, "sources.list.d"))
+            open(os.path.join(apt, "sources.list"), "w").close()
+            config = os.path.join(apt, "apt.conf")
+            with open(config, "w") as settings:
+                settings.write(f'Dir::State::Lists "{lists}";\n'
+                               f'Dir::Etc::SourceList "{apt}/sources.list";\n'
+                               f'Dir::Etc::SourceParts "{apt}/sources.list.d";\n'
+                               f'Dir::Cache "{apt}/cache";\n')
+            with open(os.path.join(lists, "lock"), "w") as lock:
+                fcntl.lockf(lock, fcntl.LOCK_EX)
+                script = subprocess.Popen(
+                    ["bash", os.path.join(TOOLS, "install-packages.sh"), "cifre-no-such-package"],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    env=dict(os.environ, APT_CONFIG=config))
+                time.sleep(3)
+                self.assertIsNone(script.poll(), "the script did not wait for the lock")
+                fcntl.lockf(lock, fcntl.LOCK_UN)
+            output, errors = script.communicate(timeout=60)
+        self.assertEqual(script.returncode, 1)
+        self.assertIn(b"Waiting for another apt", output)
+        self.assertNotIn(b"Installing:", output)
+        self.assertIn(b"apt cannot install cifre-no-such-package:", errors)
 
 
 if __name__ == "__main__":

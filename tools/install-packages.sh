@@ -2,8 +2,8 @@
 # Usage: tools/install-packages.sh PACKAGE[:COMMAND]...
 # Installs the Debian packages named that are not installed yet, without the packages they
 # merely recommend, as root or with sudo, saying first which, and what they need with them;
-# does nothing, and needs no network, when all of them are there. apt waits up to ten minutes
-# for another apt to finish. COMMAND is what the package puts on PATH: where dpkg-query is
+# does nothing, and needs no network, when all of them are there. It waits up to ten minutes for
+# another apt to finish, and stops, saying why, where apt could not install them. COMMAND is what the package puts on PATH: where dpkg-query is
 # missing (not a Debian system), the commands are checked instead, and the packages whose
 # commands are missing are named, for installing their equivalents by hand.
 set -euo pipefail
@@ -47,11 +47,28 @@ else
   echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
-# Another apt at work holds the lock: wait for it, for a while, rather than fail at once. What
-# the packages merely recommend is left out: nothing here needs it.
-apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600)
+# Another apt at work (Debian's daily update often runs at boot) holds its locks: wait for it,
+# for a while, rather than fail at once. apt waits for dpkg's lock where it is told to, but not
+# for the package lists' lock, which updating them takes: that one is tried again here. What the
+# packages merely recommend is left out: nothing here needs it.
+most_seconds=600
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=$most_seconds)
 install=(install -y --no-install-recommends "${missing[@]}")
-"${apt_get[@]}" update -q >/dev/null
-mapfile -t all < <("${apt_get[@]}" --simulate "${install[@]}" | awk '/^Inst / { print $2 }')
+waited=0
+until complaint=$("${apt_get[@]}" update -q 2>&1 >/dev/null); do
+  if [[ $complaint != *"Could not get lock"* ]] || [ "$waited" -ge "$most_seconds" ]; then
+    echo "$complaint" >&2
+    exit 1
+  fi
+  [ "$waited" -eq 0 ] && echo "Waiting for another apt to let go of the package lists..."
+  sleep 2
+  waited=$((waited + 2))
+done
+if ! simulated=$("${apt_get[@]}" --simulate "${install[@]}" 2>&1); then
+  echo "apt cannot install ${missing[*]}:" >&2
+  echo "$simulated" >&2
+  exit 1
+fi
+mapfile -t all < <(awk '/^Inst / { print $2 }' <<<"$simulated")
 echo "Installing: ${missing[*]}; with what they need, apt installs: ${all[*]}"
 "${apt_get[@]}" "${install[@]}"
