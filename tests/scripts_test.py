@@ -92,6 +92,44 @@ class Scripts(unittest.TestCase):
         self.assertNotIn(b"pkg-here", result.stderr)
 
 
+class ComparePackages(unittest.TestCase):
+    def compare(self, first, second):
+        """Makes the two folders with `first` and `second`, names to contents, and compares."""
+        with tempfile.TemporaryDirectory() as folders:
+            for side, files in (("first", first), ("second", second)):
+                os.mkdir(os.path.join(folders, side))
+                for name, contents in files.items():
+                    with open(os.path.join(folders, side, name), "w") as file:
+                        file.write(contents)
+            return subprocess.run(["bash", os.path.join(TOOLS, "compare-packages.sh"),
+                                   os.path.join(folders, "first"), os.path.join(folders, "second")],
+                                  capture_output=True, text=True, timeout=60)
+
+    def test_tells_the_same_apart_from_what_differs_or_is_missing(self):
+        cases = [
+            ("the same", {"a.zip": "1", "SHA256SUMS": "s"}, {"a.zip": "1", "SHA256SUMS": "s"}, 0,
+             ["the same: SHA256SUMS", "the same: a.zip"]),
+            ("a package that differs", {"a.zip": "1"}, {"a.zip": "2"}, 1, ["differs: a.zip"]),
+            ("one in the first only", {"a.zip": "1", "b.deb": "1"}, {"a.zip": "1"}, 1,
+             ["the same: a.zip", "missing: b.deb, in "]),
+            ("one in the second only", {"a.zip": "1"}, {"a.zip": "1", "c.tar.gz": "1"}, 1,
+             ["the same: a.zip", "missing: c.tar.gz, in "]),
+        ]
+        for name, first, second, status, lines in cases:
+            with self.subTest(name):
+                result = self.compare(first, second)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                said = [line for line in result.stdout.splitlines()
+                        if line.startswith(("the same:", "differs:", "missing:"))]
+                self.assertEqual([line[:len(start)] for line, start in zip(said, lines)], lines)
+                self.assertEqual(len(said), len(lines))
+
+    def test_refuses_folders_without_packages(self):
+        result = self.compare({"SHA256SUMS": ""}, {"SHA256SUMS": ""})
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("no packages in", result.stderr)
+
+
 @unittest.skipUnless(os.geteuid() == 0 and shutil.which("apt-get"), "needs root and apt-get")
 class AptLocks(unittest.TestCase):
     def test_install_waits_for_the_lists_lock_and_stops_where_apt_cannot(self):

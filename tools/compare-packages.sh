@@ -2,7 +2,8 @@
 # Usage: tools/compare-packages.sh FIRST_FOLDER SECOND_FOLDER
 # Compares, byte for byte, the packages that tools/make-packages.sh made in two folders, and
 # their SHA256SUMS; fails where any differs, and shows how: with diffoscope where it is
-# installed, otherwise by the listings and the contents of the members. Installs nothing.
+# installed, otherwise by the listings and the contents of the members; fails where a package is
+# in one folder only, or where the first holds none. Installs nothing.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 2 2 "$@"
@@ -46,18 +47,28 @@ show_difference() {
   rm -rf "$scratch"
 }
 
+# The packages' names in folder $1, and their sums', one a line.
+names() {
+  local package
+  for package in "$1"/*.tar.gz "$1"/*.deb "$1"/*.zip "$1"/SHA256SUMS; do
+    [ ! -e "$package" ] || basename "$package"
+  done
+}
+
 status=0
 shopt -s nullglob
-packages=("$first"/*.tar.gz "$first"/*.deb "$first"/*.zip "$first"/SHA256SUMS)
+packages=("$first"/*.tar.gz "$first"/*.deb "$first"/*.zip)
 [ ${#packages[@]} -ne 0 ] || refuse "no packages in $first"
-for package in "${packages[@]}"; do
-  name=$(basename "$package")
-  if cmp -s "$package" "$second/$name"; then
+while read -r name; do
+  if [ ! -e "$first/$name" ] || [ ! -e "$second/$name" ]; then
+    echo "missing: $name, in $([ -e "$first/$name" ] && echo "$second" || echo "$first")"
+    status=1
+  elif cmp -s "$first/$name" "$second/$name"; then
     echo "the same: $name"
   else
     echo "differs: $name"
-    [ -e "$second/$name" ] && show_difference "$package" "$second/$name"
+    show_difference "$first/$name" "$second/$name"
     status=1
   fi
-done
+done < <({ names "$first"; names "$second"; } | sort -u)
 exit "$status"
