@@ -92,8 +92,9 @@ def check_prompts_on_the_page(page):
     print(f"{page}: the prompts whole at 80 and 100 columns: ok")
 
 
-def check_linux_files(unpacked, prefix):
-    """The program and documents, below `prefix` in `unpacked`; returns the program."""
+def check_linux_files(unpacked, prefix, debian):
+    """The program and documents, below `prefix` in `unpacked`, and Debian's changelog where
+    the package is `debian`'s and nowhere else; returns the program."""
     program = find_one(unpacked, f"{prefix}/bin/cifre")
     version, date = top_release()
     for language in ("", "it/"):
@@ -104,13 +105,21 @@ def check_linux_files(unpacked, prefix):
             sys.exit(f"{page} is not for the release {version} of {date}: {heading!r}")
         check_prompts_on_the_page(page)
     documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
-                 for name in ("README", "changelog.gz", "copyright", "changelog.Debian.gz")}
-    with gzip.open(documents["changelog.Debian.gz"], "rt", encoding="utf-8") as text:
-        entry = text.read()
-    day = datetime.date.fromisoformat(date).strftime("%a, %d %b %Y")
-    if not entry.startswith(f"cifre ({version}-1) ") or f">  {day} " not in entry:
-        sys.exit(f"the Debian changelog is not for the release {version} of {date}:\n{entry}")
-    print(f"the manual pages and the Debian changelog are for {version} of {date}: ok")
+                 for name in ("README", "changelog.gz", "copyright")}
+    debian_changelogs = glob.glob(os.path.join(unpacked, f"{prefix}/share/doc/cifre/"
+                                               "changelog.Debian.gz"))
+    if not debian:
+        if debian_changelogs:
+            sys.exit(f"Debian's changelog is outside the Debian package: {debian_changelogs}")
+        print(f"the manual pages are for {version} of {date}, and no Debian changelog: ok")
+    else:
+        with gzip.open(find_one(unpacked, f"{prefix}/share/doc/cifre/changelog.Debian.gz"), "rt",
+                       encoding="utf-8") as text:
+            entry = text.read()
+        day = datetime.date.fromisoformat(date).strftime("%a, %d %b %Y")
+        if not entry.startswith(f"cifre ({version}-1) ") or f">  {day} " not in entry:
+            sys.exit(f"the Debian changelog is not for the release {version} of {date}:\n{entry}")
+        print(f"the manual pages and the Debian changelog are for {version} of {date}: ok")
     with open(documents["copyright"], encoding="utf-8") as text:
         if "License: MIT" not in text.read():
             sys.exit("the copyright file does not give the licence")
@@ -138,7 +147,7 @@ def check_tarball(archive, work, runner):
     unpacked = os.path.join(work, "tarball")
     with tarfile.open(archive) as package:
         package.extractall(unpacked)
-    check_program(runner, check_linux_files(unpacked, "*"), b"\n")
+    check_program(runner, check_linux_files(unpacked, "*", debian=False), b"\n")
 
 
 def check_debian_package(archive, work, runner):
@@ -158,7 +167,7 @@ def check_debian_package(archive, work, runner):
         sys.exit(f"unexpected fields in the Debian package: {fields}")
     unpacked = os.path.join(work, "debian")
     subprocess.run(["dpkg-deb", "--extract", archive, unpacked], check=True)
-    check_program(runner, check_linux_files(unpacked, "usr"), b"\n")
+    check_program(runner, check_linux_files(unpacked, "usr", debian=True), b"\n")
 
 
 def check_zip(archive, work, runner):
