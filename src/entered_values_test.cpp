@@ -59,6 +59,8 @@ TEST(EnteredValues, HandsEveryValueBackInOrder) {
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);
+    // Outside the branch that uses it: the store keeps it as long as the store lives.
+    // cppcheck-suppress variableScope
     alignas(std::max_align_t) std::array<unsigned char, 64> first_block{};
     EnteredValues values(tried.block_size);
     if (tried.callers_first_block) values.start_in(first_block);

@@ -174,6 +174,8 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
   static PosixOutput error(STDERR_FILENO);
   static TerminalQueue terminal_queue;
   const bool input_at_terminal = ::isatty(STDIN_FILENO) == 1;
+  // Every stream and the terminal's queue are static: they outlive the call, as the caller needs.
+  // cppcheck-suppress returnDanglingLifetime
   return {input,
           standard_output(),
           error,

@@ -377,6 +377,8 @@ StandardStreams open_standard_streams(ClosedPipe /*closed_pipe*/) {
   std::array<DWORD, 2> processes{};
   const bool alone = input.is_console() && output_at_console &&
                      GetConsoleProcessList(processes.data(), processes.size()) == 1;
+  // Every stream and the window are static: they outlive the call, as the caller needs.
+  // cppcheck-suppress returnDanglingLifetime
   return {input,
           standard_output(),
           error,
