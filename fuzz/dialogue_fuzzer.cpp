@@ -18,7 +18,8 @@
 //           SIGPIPE does
 //   byte 4  more surroundings, a bit each: 1 the input is the Windows console's UTF-16 units,
 //           2 a console of the program's own, which waits for Enter after the number, 4 lines
-//           pasted ahead, which the terminal echoed before the program read them
+//           pasted ahead, which the terminal echoed before the program read them, 8 standard
+//           output and error only presumed one destination, so that each keeps its own handle
 
 #include <algorithm>
 #include <array>
@@ -466,6 +467,7 @@ Settings settings_of(const std::uint8_t* data, std::size_t size) {
   surroundings.input_in_utf16 = more(0);
   settings.own_console = more(1);
   settings.typed_ahead = more(2);
+  surroundings.messages_with_output = surroundings.streams_share_destination && !more(3);
   return settings;
 }
 
@@ -524,7 +526,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Where both streams are one destination, the messages come with standard output, and only
   // those after it failed on standard error.
   SplitOutput shown_output{output.text, ""};
-  if (surroundings.streams_share_destination) shown_output = split_messages(output.text, line_end);
+  if (surroundings.messages_with_output) shown_output = split_messages(output.text, line_end);
   const std::string all_messages = shown_output.messages + diagnostics.text;
   std::vector<std::string_view> messages =
       lines_of(all_messages, line_end, terminal.shows_messages);
@@ -581,7 +583,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Messages that went with standard output were lost with it where it failed: a refused word
     // or a failed read may have been reported where nothing of it is seen.
     const bool reports_lost =
-        surroundings.streams_share_destination && (!expected.rejected.empty() || read_failed);
+        surroundings.messages_with_output && (!expected.rejected.empty() || read_failed);
     require(status == (reported ? cifre::exit_failure : cifre::exit_success) ||
                 (reports_lost && status == cifre::exit_failure),
             "status does not match what was reported");

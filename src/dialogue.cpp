@@ -170,13 +170,19 @@ class Dialogue {
     const bool line_end_first = screen_line_.message_needs_line_end();
     // One destination keeps its order with no write of its own: the message follows what came
     // before it in standard output's buffer. Once that has failed, standard error is tried.
-    if (surroundings_.streams_share_destination && output_.error() == 0) {
+    if (surroundings_.messages_with_output && output_.error() == 0) {
       if (line_end_first) output_.write_message(surroundings_.line_end);
       output_.write_message(text);
-    } else {
-      if (line_end_first) messages_.write(surroundings_.line_end);
-      messages_.write(text);
+      screen_line_.message_written();
+      status_ = exit_failure;
+      return;
     }
+    // Presumed one: standard output goes first, and the message at once, for the order's sake.
+    const bool in_order = surroundings_.streams_share_destination;
+    if (in_order) output_.show();
+    if (line_end_first) messages_.write(surroundings_.line_end);
+    messages_.write(text);
+    if (in_order) messages_.flush();
     screen_line_.message_written();
     status_ = exit_failure;
   }

@@ -103,7 +103,8 @@ struct Script {
   std::size_t messages_room = std::numeric_limits<std::size_t>::max();
   int messages_error = EPIPE;
   bool one_screen = false;
-  bool own_console = false;  // the terminal is a console of the program's own
+  bool presumed_one = false;  // one screen that the system could not tell was one
+  bool own_console = false;   // the terminal is a console of the program's own
   Surroundings surroundings = {};
   DialogueSizes sizes = {};
   Memory* memory = nullptr;  // where the values and the buffers take memory, if not malloc
@@ -136,7 +137,10 @@ Outcome run_script(const Script& script) {
   FakeConsole console(output);
   Surroundings surroundings = script.surroundings;
   // One screen is one destination.
-  if (script.one_screen) surroundings.streams_share_destination = true;
+  if (script.one_screen) {
+    surroundings.streams_share_destination = true;
+    surroundings.messages_with_output = !script.presumed_one;
+  }
   if (script.own_console) surroundings.terminal.own_console = &console;
   Paste paste(scripted);
   if (script.pasted) surroundings.terminal.typed_ahead = &paste;
@@ -766,6 +770,12 @@ TEST(Dialogue, SendsMessagesWithTheOutputWhereBothAreOneDestination) {
             first + invalid("\"abc\"") + first + invalid("\"x\"") + first + next() + "3.5\n");
   // Before the first read, before the read that finds the end, and the last line.
   EXPECT_EQ(outcome.output_writes, 3);
+  // Where the system cannot tell that both are one, each is written through its own handle,
+  // standard output before each message, in the same order.
+  const Outcome presumed =
+      run_script({.input = "abc\nx 5\n-1\n", .one_screen = true, .presumed_one = true});
+  EXPECT_EQ(presumed.output, outcome.output);
+  EXPECT_EQ(presumed.status, 1);
 }
 
 TEST(Dialogue, GoesOnWhenItsMessagesCannotBeWritten) {

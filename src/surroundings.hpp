@@ -55,10 +55,14 @@ struct Surroundings {
   // Windows console.
   bool input_in_utf16 = false;
   // Standard output and error are one file, pipe or terminal, where what each writes must come
-  // in the order written: a message then goes out with standard output, after what it follows,
-  // through standard output's own buffer. Elsewhere messages are collected in a buffer of their
-  // own, and sent before each wait for input.
+  // in the order written. Elsewhere messages are collected in a buffer of their own, and sent
+  // before each wait for input.
   bool streams_share_destination = false;
+  // And the system can tell that they are one: a message then goes out with standard output,
+  // after what it follows, through standard output's own buffer. Where it cannot (pipes before
+  // Windows 10), standard output is sent before each message, which leaves at once on standard
+  // error's own handle.
+  bool messages_with_output = false;
   // The system's own words for a failure that the program's table does not hold, where it has
   // more to say than the C library (see failure_reason.hpp); null: the C library's.
   FailureWords failure_words = nullptr;

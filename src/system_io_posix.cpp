@@ -174,12 +174,14 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
   static PosixOutput error(STDERR_FILENO);
   static TerminalQueue terminal_queue;
   const bool input_at_terminal = ::isatty(STDIN_FILENO) == 1;
+  const bool one_destination = same_destination(STDOUT_FILENO, STDERR_FILENO);
   // Every stream and the terminal's queue are static: they outlive the call, as the caller needs.
   // cppcheck-suppress returnDanglingLifetime
   return {input,
           standard_output(),
           error,
-          {.streams_share_destination = same_destination(STDOUT_FILENO, STDERR_FILENO),
+          {.streams_share_destination = one_destination,
+           .messages_with_output = one_destination,
            .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
            .terminal = {.echoes_input = input_at_terminal,
                         .shows_output = same_destination(STDIN_FILENO, STDOUT_FILENO),

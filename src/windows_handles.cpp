@@ -27,11 +27,14 @@ StreamKind classify_handle(const HandleFacts& facts) {
   }
 }
 
-bool one_destination(HandleKind output, HandleKind error, std::optional<bool> same_object,
-                     std::optional<bool> same_file) {
-  if (output != error) return false;
-  if (output == HandleKind::console || same_object == true || same_file == true) return true;
-  return !same_object.has_value() && !same_file.has_value();
+Destinations destinations(HandleKind output, HandleKind error, std::optional<bool> same_object,
+                          std::optional<bool> same_file) {
+  if (output != error) return Destinations::two;
+  if (output == HandleKind::console || same_object == true || same_file == true) {
+    return Destinations::one;
+  }
+  const bool unknown = !same_object.has_value() && !same_file.has_value();
+  return unknown ? Destinations::presumed_one : Destinations::two;
 }
 
 }  // namespace cifre

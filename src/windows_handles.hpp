@@ -47,13 +47,22 @@ inline constexpr std::size_t assumed_pipe_buffer = std::size_t{4} << 10;
 // handle is a socket, which must never be waited on after its peer has gone.
 StreamKind classify_handle(const HandleFacts& facts);
 
-// Whether standard output and error, of kinds `output` and `error`, are one destination, where
-// what each writes must keep its order: the one console of the process, or two handles of one
-// kind that are the same object, as CompareObjectHandles says (`same_object`), or lead to the
-// same file or pipe, as their file IDs say (`same_file`; Wine gives each of a Linux program's
-// descriptors a handle of its own, even where `2>&1` made them one). Where neither can be told
-// (before Windows 10), two handles of one kind are taken to be the same, for the order's sake.
-bool one_destination(HandleKind output, HandleKind error, std::optional<bool> same_object,
-                     std::optional<bool> same_file);
+// Where standard output and error go, as far as Windows can tell.
+enum class Destinations {
+  two,
+  // One, where what each writes must keep its order: the one console of the process, or two
+  // handles of one kind that are the same object, as CompareObjectHandles says, or lead to the
+  // same file or pipe, as their file IDs say (Wine gives each of a Linux program's descriptors a
+  // handle of its own, even where `2>&1` made them one).
+  one,
+  // Two handles of one kind where neither can be told (pipes before Windows 10): taken to be
+  // one for the order's sake, but each stream still written through its own handle.
+  presumed_one,
+};
+
+// Where standard output and error, of kinds `output` and `error`, go: `same_object` is what
+// CompareObjectHandles said, `same_file` what the file IDs said, where each could say.
+Destinations destinations(HandleKind output, HandleKind error, std::optional<bool> same_object,
+                          std::optional<bool> same_file);
 
 }  // namespace cifre

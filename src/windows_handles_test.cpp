@@ -60,7 +60,7 @@ TEST(WindowsHandles, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
 
 // Where standard output and error are one destination, each message is sent at once, after the
 // output before it; elsewhere messages are collected, which a flood of refused words needs.
-TEST(WindowsHandles, TellsWhereOutputAndMessagesGoToOnePlace) {
+TEST(WindowsHandles, TellsWhereOutputAndMessagesGo) {
   using Kind = HandleKind;
   struct Case {
     const char* what = "";
@@ -68,29 +68,33 @@ TEST(WindowsHandles, TellsWhereOutputAndMessagesGoToOnePlace) {
     Kind error{};
     std::optional<bool> same_object;
     std::optional<bool> same_file;
-    bool one = false;
+    Destinations expected = Destinations::two;
   };
   const std::optional<bool> unknown;
   const Case cases[] = {
-      {"the console", Kind::console, Kind::console, false, unknown, true},
-      {"the console and a pipe", Kind::console, Kind::pipe, false, false, false},
-      {"one pipe (2>&1)", Kind::pipe, Kind::pipe, true, unknown, true},
-      {"two pipes", Kind::pipe, Kind::pipe, false, unknown, false},
-      {"one pipe under Wine, a handle each", Kind::pipe, Kind::pipe, false, true, true},
-      {"two pipes under Wine", Kind::pipe, Kind::pipe, false, false, false},
-      {"two pipes, before Windows 10", Kind::pipe, Kind::pipe, unknown, unknown, true},
-      {"one file", Kind::disk_file, Kind::disk_file, true, true, true},
-      {"one file opened twice", Kind::disk_file, Kind::disk_file, false, true, true},
-      {"one file, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, true, true},
-      {"two files", Kind::disk_file, Kind::disk_file, false, false, false},
-      {"two files, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, false, false},
-      {"two NUL devices", Kind::other, Kind::other, false, unknown, false},
-      {"a file and a pipe", Kind::disk_file, Kind::pipe, unknown, unknown, false},
+      {"the console", Kind::console, Kind::console, false, unknown, Destinations::one},
+      {"the console and a pipe", Kind::console, Kind::pipe, false, false, Destinations::two},
+      {"one pipe (2>&1)", Kind::pipe, Kind::pipe, true, unknown, Destinations::one},
+      {"two pipes", Kind::pipe, Kind::pipe, false, unknown, Destinations::two},
+      {"one pipe under Wine, a handle each", Kind::pipe, Kind::pipe, false, true,
+       Destinations::one},
+      {"two pipes under Wine", Kind::pipe, Kind::pipe, false, false, Destinations::two},
+      {"two pipes, before Windows 10", Kind::pipe, Kind::pipe, unknown, unknown,
+       Destinations::presumed_one},
+      {"one file", Kind::disk_file, Kind::disk_file, true, true, Destinations::one},
+      {"one file opened twice", Kind::disk_file, Kind::disk_file, false, true, Destinations::one},
+      {"one file, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, true,
+       Destinations::one},
+      {"two files", Kind::disk_file, Kind::disk_file, false, false, Destinations::two},
+      {"two files, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, false,
+       Destinations::two},
+      {"two NUL devices", Kind::other, Kind::other, false, unknown, Destinations::two},
+      {"a file and a pipe", Kind::disk_file, Kind::pipe, unknown, unknown, Destinations::two},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.what);
-    EXPECT_EQ(one_destination(tried.output, tried.error, tried.same_object, tried.same_file),
-              tried.one);
+    EXPECT_EQ(destinations(tried.output, tried.error, tried.same_object, tried.same_file),
+              tried.expected);
   }
 }
 
