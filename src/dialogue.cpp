@@ -173,16 +173,15 @@ class Dialogue {
     if (surroundings_.messages_with_output && output_.error() == 0) {
       if (line_end_first) output_.write_message(surroundings_.line_end);
       output_.write_message(text);
-      screen_line_.message_written();
-      status_ = exit_failure;
-      return;
+    } else {
+      // Where both are only presumed one, standard output goes first and the message at once,
+      // for the order's sake; elsewhere the message waits with the others.
+      const bool in_order = surroundings_.streams_share_destination;
+      if (in_order) output_.show();
+      if (line_end_first) messages_.write(surroundings_.line_end);
+      messages_.write(text);
+      if (in_order) messages_.flush();
     }
-    // Presumed one: standard output goes first, and the message at once, for the order's sake.
-    const bool in_order = surroundings_.streams_share_destination;
-    if (in_order) output_.show();
-    if (line_end_first) messages_.write(surroundings_.line_end);
-    messages_.write(text);
-    if (in_order) messages_.flush();
     screen_line_.message_written();
     status_ = exit_failure;
   }
