@@ -2,7 +2,7 @@
 """Reads the version information and the application manifest back from a Windows executable;
 the version must be CHANGELOG.md's top release.
 
-Usage: resources_test.py --description TEXT --copyright TEXT EXECUTABLE
+Usage: resources_test.py --description TEXT --publisher TEXT --copyright TEXT EXECUTABLE
 """
 
 import argparse
@@ -86,6 +86,7 @@ def version_strings(block):
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("--description", required=True)
+    parser.add_argument("--publisher", required=True)
     parser.add_argument("--copyright", required=True)
     parser.add_argument("executable")
     arguments = parser.parse_args()
@@ -99,6 +100,7 @@ def main():
     strings, fixed = version_strings(found[RT_VERSION])
     expected = {
         "ProductName": "cifre",
+        "CompanyName": arguments.publisher,
         "FileDescription": arguments.description,
         "FileVersion": version,
         "ProductVersion": version,
