@@ -115,6 +115,8 @@ class ComparePackages(unittest.TestCase):
              ["the same: a.zip", "missing: b.deb, in "]),
             ("one in the second only", {"a.zip": "1"}, {"a.zip": "1", "c.tar.gz": "1"}, 1,
              ["the same: a.zip", "missing: c.tar.gz, in "]),
+            ("an installer in the second only", {"a.zip": "1"}, {"a.zip": "1", "d.msi": "1"}, 1,
+             ["the same: a.zip", "missing: d.msi, in "]),
         ]
         for name, first, second, status, lines in cases:
             with self.subTest(name):

@@ -15,6 +15,7 @@ listing() {
   case $1 in
     *.deb) dpkg-deb --contents "$1" ;;
     *.tar.gz) tar -tvzf "$1" ;;
+    *.msi) msiinfo suminfo "$1" && msiinfo tables "$1" ;;
     *.zip) python3 -c 'import sys, zipfile
 for member in zipfile.ZipFile(sys.argv[1]).infolist():
     print(member.filename, member.date_time, oct(member.external_attr >> 16),
@@ -29,6 +30,7 @@ unpack() {
     *.deb) dpkg-deb --raw-extract "$1" "$2" ;;
     *.tar.gz) tar -xzf "$1" -C "$2" ;;
     *.zip) python3 -m zipfile -e "$1" "$2" ;;
+    *.msi) msidump --tables --streams --directory "$2" "$1" >/dev/null ;;
     *) cp "$1" "$2" ;;
   esac
 }
@@ -50,14 +52,14 @@ show_difference() {
 # The packages' names in folder $1, and their sums', one a line.
 names() {
   local package
-  for package in "$1"/*.tar.gz "$1"/*.deb "$1"/*.zip "$1"/SHA256SUMS; do
+  for package in "$1"/*.tar.gz "$1"/*.deb "$1"/*.zip "$1"/*.msi "$1"/SHA256SUMS; do
     [ ! -e "$package" ] || basename "$package"
   done
 }
 
 status=0
 shopt -s nullglob
-packages=("$first"/*.tar.gz "$first"/*.deb "$first"/*.zip)
+packages=("$first"/*.tar.gz "$first"/*.deb "$first"/*.zip "$first"/*.msi)
 [ ${#packages[@]} -ne 0 ] || refuse "no packages in $first"
 while read -r name; do
   if [ ! -e "$first/$name" ] || [ ! -e "$second/$name" ]; then

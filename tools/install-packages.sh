@@ -3,9 +3,10 @@
 # Installs the Debian packages named that are not installed yet, without the packages they
 # merely recommend, as root or with sudo, saying first which, and what they need with them;
 # does nothing, and needs no network, when all of them are there. It waits up to ten minutes for
-# another apt to finish, and stops, saying why, where apt could not install them. COMMAND is what the package puts on PATH: where dpkg-query is
-# missing (not a Debian system), the commands are checked instead, and the packages whose
-# commands are missing are named, for installing their equivalents by hand.
+# another apt to finish, and stops, saying why, where apt could not install them. COMMAND is
+# what the package puts on PATH: where dpkg-query is missing (not a Debian system), the commands
+# are checked instead, and the packages whose commands are missing are named, for installing
+# their equivalents by hand.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 1 "" "$@"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Usage: tools/make-packages.sh
-# Makes the three packages from Release builds with the program stripped, in build-packages/:
-# the Linux .tar.gz, the Debian .deb (checked with lintian, pedantic, which must report no tag
-# outside tools/lintian-allowed.txt) and the Windows .zip, with their SHA256SUMS. The same
-# commit makes the same packages, bit for bit, wherever and whenever it is built. First
-# installs, as root or with sudo, whatever is missing of: g++, cmake, ninja-build, dpkg-dev,
-# file, lintian, and the Windows cross compiler and Wine; it says which before it does.
+# Makes the packages from Release builds with the program stripped, in build-packages/: the
+# Linux .tar.gz, the Debian .deb (checked with lintian, pedantic, which must report no tag
+# outside tools/lintian-allowed.txt), the Windows .zip and the Windows installer, .msi, with
+# their SHA256SUMS. The same commit makes the same packages, bit for bit, wherever and whenever
+# it is built. First installs, as root or with sudo, whatever is missing of: g++, cmake,
+# ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler, Wine and the installer's
+# tools; it says which before it does.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 0 0 "$@"
@@ -17,6 +18,8 @@ tools/install-packages.sh dpkg-dev:dpkg-shlibdeps file:file lintian:lintian
 tools/install-cross-tools.sh
 cmake --workflow --preset package
 cmake --workflow --preset package-windows
+# What CPack's External generator tells the installer's script; no use to anyone after.
+rm -f build-packages/*.json
 echo "lintian, pedantic, on the Debian package (a tag outside tools/lintian-allowed.txt fails):"
 report=$(lintian --pedantic --display-info --tag-display-limit 0 build-packages/*.deb 2>&1 |
   grep -v 'running with root privileges is not recommended' || true)
@@ -26,6 +29,7 @@ unexpected=$(echo "$report" | awk '/^[A-Z]: / { print $3 }' | sort -u |
   grep -vxF "$allowed" || true)
 [ -z "$unexpected" ] || { echo "lintian reported tags that are not allowed: $unexpected"; exit 1; }
 # What a user checks a download against.
-(cd build-packages && sha256sum ./*.tar.gz ./*.deb ./*.zip | sed 's| \./| |' >SHA256SUMS)
+(cd build-packages && sha256sum ./*.tar.gz ./*.deb ./*.zip ./*.msi | sed 's| \./| |' >SHA256SUMS)
 echo "Packages:"
-ls -1 build-packages/*.tar.gz build-packages/*.deb build-packages/*.zip build-packages/SHA256SUMS
+ls -1 build-packages/*.tar.gz build-packages/*.deb build-packages/*.zip build-packages/*.msi \
+  build-packages/SHA256SUMS

@@ -1,0 +1,49 @@
+# Makes the Windows installer, cifre-VERSION-windows-x86_64.msi, with wixl from the files that
+# CPack staged for it, stripped, as the zip holds them (wixl finds them in its working folder).
+# CPack's External generator runs it; the CPACK_CIFRE_* variables come from CMakeLists.txt.
+#
+# The same files make the same installer, bit for bit. wixl draws the package code at random and
+# writes the clock's time into the summary information; so the package code is set afterwards,
+# derived from what the package holds, and wixl runs under libfaketime with its clock stopped at
+# SOURCE_DATE_EPOCH. The cabinet inside keeps each file's time, which is set to that time too.
+find_program(CIFRE_WIXL wixl REQUIRED)
+find_program(CIFRE_MSIBUILD msibuild REQUIRED)
+find_program(CIFRE_FAKETIME faketime REQUIRED)
+
+set(staged ${CPACK_TEMPORARY_DIRECTORY})
+set(installer ${CPACK_TOPLEVEL_DIRECTORY}/cifre-${CPACK_PACKAGE_VERSION}-windows-x86_64.msi)
+set(members cifre.exe LEGGIMI.txt LICENSE.txt CHANGELOG.txt)
+
+# Windows Installer tells products by their code: one for each version, and always the same.
+string(UUID product_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME ${CPACK_PACKAGE_VERSION}
+       TYPE SHA1 UPPER)
+# Two packages with the same code must be the same package: the code follows every input.
+file(SHA256 ${CPACK_CIFRE_WXS} inputs)
+string(APPEND inputs " ${CPACK_PACKAGE_VERSION}")
+foreach(member IN LISTS members)
+  file(SHA256 ${staged}/${member} member_hash)
+  string(APPEND inputs " ${member_hash}")
+endforeach()
+string(UUID package_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME "${inputs}" TYPE SHA1 UPPER)
+
+set(clock)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  foreach(member IN LISTS members)
+    execute_process(COMMAND touch -d @$ENV{SOURCE_DATE_EPOCH} ${staged}/${member}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  set(clock ${CIFRE_FAKETIME} @$ENV{SOURCE_DATE_EPOCH})
+endif()
+execute_process(
+  COMMAND ${clock} ${CIFRE_WIXL} --arch x64 --output ${installer}
+          --define ProductCode=${product_code} --define UpgradeCode=${CPACK_CIFRE_UPGRADE_CODE}
+          --define Version=${CPACK_PACKAGE_VERSION} --define Publisher=${CPACK_CIFRE_PUBLISHER}
+          --define Description=${CPACK_CIFRE_DESCRIPTION} ${CPACK_CIFRE_WXS}
+  WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
+# The summary information as wixl wrote it (the subject, the author), but for the package code
+# and the language, which wixl leaves at 1033 whatever the package says.
+execute_process(
+  COMMAND ${CIFRE_MSIBUILD} ${installer} -s ${CPACK_CIFRE_DESCRIPTION} ${CPACK_CIFRE_PUBLISHER}
+          "x64;1040" "{${package_code}}"
+  COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_EXTERNAL_BUILT_PACKAGES ${installer})
