@@ -3,7 +3,7 @@
 it with Wine's msiexec in a Wine prefix of its own.
 
 Usage: installer_test.py --cpack CPACK --build-dir DIR --publisher TEXT --wine-server SCRIPT
-                         -- WINE
+                         --winget-manifest SCRIPT -- WINE
 
 The installer is for x64, in Italian, for the user alone (no elevation, no ALLUSERS), with no
 custom action, and refuses an earlier version with an Italian message. Installed, it holds the
@@ -11,7 +11,7 @@ zip's files, byte for byte, in %LOCALAPPDATA%\\Programs\\cifre, where the progra
 zip's copy does; the Start menu's `cifre` points at it, and Windows' uninstall entry gives the
 name, version and publisher. Installing the same version again, then a later one, leaves one
 copy; an earlier one is refused; removing it leaves no file, folder, shortcut or registry entry
-that names cifre.
+that names cifre. The winget manifest written for it agrees with it.
 """
 
 import argparse
@@ -25,6 +25,7 @@ import tempfile
 import zipfile
 
 from release import top_release
+from winget_manifest_test import check_manifest
 
 MEMBERS = ("cifre.exe", "LEGGIMI.txt", "LICENSE.txt", "CHANGELOG.txt")
 # Windows Installer's own status, which Wine hands Linux modulo 256.
@@ -221,6 +222,7 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--publisher", required=True)
     parser.add_argument("--wine-server", required=True)
+    parser.add_argument("--winget-manifest", required=True)
     parser.add_argument("wine")
     arguments = parser.parse_args()
 
@@ -235,6 +237,10 @@ def main():
         installer, later = (os.path.join(packages, f"cifre-{release}-windows-x86_64.msi")
                             for release in (version, later_version))
         product_code, later_code = check_tables(installer, later, version, arguments.publisher)
+        release_url = f"https://example.org/cifre/{version}"
+        manifest = os.path.join(work, "winget")
+        subprocess.run([arguments.winget_manifest, installer, release_url, manifest], check=True)
+        check_manifest(manifest, installer, release_url)
         unpacked_zip = os.path.join(work, "zip")
         with zipfile.ZipFile(glob.glob(os.path.join(packages, "*.zip"))[0]) as package:
             package.extractall(unpacked_zip)

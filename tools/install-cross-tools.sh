@@ -2,7 +2,7 @@
 # Usage: tools/install-cross-tools.sh [--compiler-only]
 # Installs what the Windows build and its tests need, from the OS packages: the MinGW-w64 cross
 # compiler (g++-mingw-w64-x86-64-posix); Wine (wine, wine64), which runs the tests; and what
-# makes and reads the installer (wixl, msitools, faketime). With --compiler-only, the compiler
+# makes and reads the installer (wixl, msitools, faketime, python3-yaml). With --compiler-only, the compiler
 # alone, for building cifre.exe (about 400 MB installed, against about 1.1 GB with the rest).
 # Says what it installs before it does, skips what is there, and uses sudo when not root.
 set -euo pipefail
@@ -10,6 +10,6 @@ set -euo pipefail
 check_arguments "--compiler-only" 0 0 "$@"
 packages=(g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix)
 if ! given --compiler-only; then
-  packages+=(wine:wine wine64 wixl:wixl msitools:msibuild faketime:faketime)
+  packages+=(wine:wine wine64 wixl:wixl msitools:msibuild faketime:faketime python3-yaml)
 fi
 exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"

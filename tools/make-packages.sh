@@ -4,7 +4,9 @@
 # Linux .tar.gz, the Debian .deb (checked with lintian, pedantic, which must report no tag
 # outside tools/lintian-allowed.txt), the Windows .zip and the Windows installer, .msi, with
 # their SHA256SUMS. The same commit makes the same packages, bit for bit, wherever and whenever
-# it is built. First installs, as root or with sudo, whatever is missing of: g++, cmake,
+# it is built. Where CIFRE_RELEASE_URL names the folder on the web that will hold the release's
+# files, it also writes the installer's winget manifest, in build-packages/winget/ (made by
+# tools/winget-manifest.sh). First installs, as root or with sudo, whatever is missing of: g++, cmake,
 # ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler, Wine and the installer's
 # tools; it says which before it does.
 set -euo pipefail
@@ -30,6 +32,13 @@ unexpected=$(echo "$report" | awk '/^[A-Z]: / { print $3 }' | sort -u |
 [ -z "$unexpected" ] || { echo "lintian reported tags that are not allowed: $unexpected"; exit 1; }
 # What a user checks a download against.
 (cd build-packages && sha256sum ./*.tar.gz ./*.deb ./*.zip ./*.msi | sed 's| \./| |' >SHA256SUMS)
+rm -rf build-packages/winget
+if [ -n "${CIFRE_RELEASE_URL:-}" ]; then
+  tools/winget-manifest.sh build-packages/*.msi "$CIFRE_RELEASE_URL" build-packages/winget
+  echo "The winget manifest, for $CIFRE_RELEASE_URL: build-packages/winget/"
+else
+  echo "No winget manifest: CIFRE_RELEASE_URL, where the release will be published, is not set."
+fi
 echo "Packages:"
 ls -1 build-packages/*.tar.gz build-packages/*.deb build-packages/*.zip build-packages/*.msi \
   build-packages/SHA256SUMS
