@@ -27,7 +27,6 @@ import zipfile
 from release import top_release
 from winget_manifest_test import check_manifest
 
-MEMBERS = ("cifre.exe", "LEGGIMI.txt", "LICENSE.txt", "CHANGELOG.txt")
 # Windows Installer's own status, which Wine hands Linux modulo 256.
 ERROR_INSTALL_FAILURE = 1603
 UNINSTALL_KEYS = (r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall",
@@ -171,9 +170,10 @@ def check_installed(prefix, unpacked_zip, version, product_code, publisher):
     """One copy of the version installed, with the zip's files, its shortcut and its entry;
     returns the installed program."""
     folder = os.path.join(prefix.user_folder(), "AppData", "Local", "Programs", "cifre")
-    check(sorted(os.listdir(folder)) == sorted(MEMBERS),
-          f"installed in {prefix.to_windows(folder)}: {', '.join(MEMBERS)}")
-    for member in MEMBERS:
+    members = sorted(os.listdir(unpacked_zip))
+    check(sorted(os.listdir(folder)) == members,
+          f"installed in {prefix.to_windows(folder)}: the zip's {', '.join(members)}")
+    for member in members:
         with open(os.path.join(folder, member), "rb") as installed, \
                 open(os.path.join(unpacked_zip, member), "rb") as zipped:
             if installed.read() != zipped.read():

@@ -6,13 +6,18 @@
 # writes the clock's time into the summary information; so the package code is set afterwards,
 # derived from what the package holds, and wixl runs under libfaketime with its clock stopped at
 # SOURCE_DATE_EPOCH. The cabinet inside keeps each file's time, which is set to that time too.
-find_program(CIFRE_WIXL wixl REQUIRED)
-find_program(CIFRE_MSIBUILD msibuild REQUIRED)
-find_program(CIFRE_FAKETIME faketime REQUIRED)
+foreach(tool IN ITEMS wixl msibuild faketime)
+  string(TOUPPER ${tool} name)
+  find_program(CIFRE_${name} ${tool})
+  if(NOT CIFRE_${name})
+    message(FATAL_ERROR "${tool}, with which the installer is made, is missing: "
+                        "tools/install-cross-tools.sh installs it")
+  endif()
+endforeach()
 
 set(staged ${CPACK_TEMPORARY_DIRECTORY})
 set(installer ${CPACK_TOPLEVEL_DIRECTORY}/cifre-${CPACK_PACKAGE_VERSION}-windows-x86_64.msi)
-set(members cifre.exe LEGGIMI.txt LICENSE.txt CHANGELOG.txt)
+file(GLOB members RELATIVE ${staged} ${staged}/*)
 
 # Windows Installer tells products by their code: one for each version, and always the same.
 string(UUID product_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME ${CPACK_PACKAGE_VERSION}
