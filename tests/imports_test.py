@@ -16,7 +16,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     objdump, executable = sys.argv[1:]
-    headers = subprocess.run([objdump, "-p", executable], capture_output=True, text=True, check=True)
+    headers = subprocess.run([objdump, "-p", executable], capture_output=True, text=True,
+                             check=True)
     imported = re.findall(r"DLL Name: (\S+)", headers.stdout)
     print("imports:", ", ".join(imported))
     if not imported:

@@ -724,7 +724,8 @@ class WindowsStreams(unittest.TestCase):
 
 @posix_only
 class NonBlockingInput(PromptWhileWaiting):
-    """Another program left the input pipe non-blocking: reads fail with EAGAIN until it is ready."""
+    """Another program left the input pipe non-blocking: reads fail with EAGAIN until it is
+    ready."""
 
     def start(self):
         reader, writer = os.pipe()
@@ -792,7 +793,8 @@ class SharedStreams(unittest.TestCase):
     """Other programs use the same streams before, after or alongside the program."""
 
     def run_on_file(self, contents, **options):
-        """Runs the program on a file and returns the result and where the file's offset was left."""
+        """Runs the program on a file and returns the result and where the file's offset was
+        left."""
         with tempfile.TemporaryFile() as source:
             source.write(contents)
             source.seek(0)

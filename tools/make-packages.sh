@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Usage: tools/make-packages.sh
-# Makes the packages from Release builds with the program stripped, in build-packages/: the
-# Linux .tar.gz, the Debian .deb (checked with lintian, pedantic, which must report no tag
-# outside tools/lintian-allowed.txt), the Windows .zip and the Windows installer, .msi, with
-# their SHA256SUMS. The same commit makes the same packages, bit for bit, wherever and whenever
-# it is built. Where CIFRE_RELEASE_URL names the folder on the web that will hold the release's
-# files, it also writes the installer's winget manifest, in build-packages/winget/ (made by
-# tools/winget-manifest.sh). First installs, as root or with sudo, whatever is missing of: g++, cmake,
-# ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler, Wine and the installer's
-# tools; it says which before it does.
+# Makes the packages from Release builds with the program stripped, in build-packages/: the Linux
+# .tar.gz, the Debian .deb (checked with lintian, pedantic, which must report no tag outside
+# tools/lintian-allowed.txt), the Windows .zip and the Windows installer, .msi, with their
+# SHA256SUMS. The same commit makes the same packages, bit for bit, wherever and whenever it is
+# built. Where CIFRE_RELEASE_URL names the folder on the web that will hold the release's files,
+# it also writes the installer's winget manifest, in build-packages/winget/ (made by
+# tools/winget-manifest.sh). First installs, as root or with sudo, whatever is missing of: g++,
+# cmake, ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler, Wine and the
+# installer's tools; it says which before it does.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 0 0 "$@"
