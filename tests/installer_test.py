@@ -10,8 +10,9 @@ custom action, and refuses an earlier version with an Italian message. Installed
 zip's files, byte for byte, in %LOCALAPPDATA%\\Programs\\cifre, where the program runs as the
 zip's copy does; the Start menu's `cifre` points at it, and Windows' uninstall entry gives the
 name, version and publisher. Installing the same version again, then a later one, leaves one
-copy; an earlier one is refused; removing it leaves no file, folder, shortcut or registry entry
-that names cifre. The winget manifest written for it agrees with it.
+copy; an earlier one is refused; removing it leaves no file, folder or shortcut that names cifre,
+and nothing in the registry that holds its name or codes. The winget manifest written for it
+agrees with it.
 """
 
 import argparse
@@ -75,7 +76,25 @@ def check_tables(installer, later, version, publisher):
     conditions = table(installer, "LaunchCondition")
     check(any("più recente" in row["Description"] for row in conditions),
           "an earlier version is refused in Italian")
-    return properties["ProductCode"], later_properties["ProductCode"]
+    return properties["ProductCode"], later_properties["ProductCode"], properties["UpgradeCode"]
+
+
+def packed(code):
+    """A code as Windows Installer's registry keys name it: each group's hex digits reversed,
+    the last two groups byte by byte."""
+    digits = code.strip("{}").replace("-", "")
+    groups = [digits[0:8], digits[8:12], digits[12:16]] + [digits[start:start + 2]
+                                                           for start in range(16, 32, 2)]
+    return "".join(group[::-1] for group in groups)
+
+
+def registry_marks(product_codes, upgrade_code):
+    """What names cifre in the registry: its name, its product codes whole (the uninstall entry)
+    and packed, and its upgrade code packed."""
+    marks = ["cifre", packed(upgrade_code)]
+    for code in product_codes:
+        marks += [code.strip("{}"), packed(code)]
+    return [mark.lower() for mark in marks]
 
 
 def shortcut_target(path):
@@ -144,13 +163,17 @@ class Prefix:
         return [path for path in glob.glob(os.path.join(self.drive(), "**"), recursive=True)
                 if "cifre" in os.path.relpath(path, self.drive()).lower()]
 
-    def registry_lines_naming_cifre(self):
+    def registry_marks_found(self, marks):
+        """The marks that the registry holds, each with the first line that holds it."""
         self.stop()
-        found = []
+        found = {}
         for hive in ("system.reg", "user.reg", "userdef.reg"):
             with open(os.path.join(self.folder, hive), encoding="utf-8",
                       errors="replace") as text:
-                found += [line for line in text if "cifre" in line.lower()]
+                for line in text:
+                    for mark in marks:
+                        if mark in line.lower():
+                            found.setdefault(mark, line.strip())
         return found
 
     def uninstall_entries(self):
@@ -236,7 +259,8 @@ def main():
                            cwd=arguments.build_dir, check=True, stdout=subprocess.DEVNULL)
         installer, later = (os.path.join(packages, f"cifre-{release}-windows-x86_64.msi")
                             for release in (version, later_version))
-        product_code, later_code = check_tables(installer, later, version, arguments.publisher)
+        product_code, later_code, upgrade_code = check_tables(installer, later, version,
+                                                              arguments.publisher)
         release_url = f"https://example.org/cifre/{version}"
         manifest = os.path.join(work, "winget")
         subprocess.run([arguments.winget_manifest, installer, release_url, manifest], check=True)
@@ -256,8 +280,9 @@ def main():
             program = check_installed(prefix, unpacked_zip, version, product_code,
                                       arguments.publisher)
             check_runs_as_the_zip_does(prefix, program, os.path.join(unpacked_zip, "cifre.exe"))
-            check(prefix.registry_lines_naming_cifre(),
-                  "the registry's files name cifre while it is installed")
+            marks = registry_marks([product_code], upgrade_code)
+            check(len(prefix.registry_marks_found(marks)) == len(marks),
+                  "while it is installed, the registry holds its name and codes, whole and packed")
 
             check(prefix.msiexec("/i", installer) == 0, f"msiexec /i installs {version} again")
             check_installed(prefix, unpacked_zip, version, product_code, arguments.publisher)
@@ -275,8 +300,9 @@ def main():
             if made_user_programs:
                 check(not os.path.exists(user_programs),
                       "the Programs folder that the install made is gone")
-            left = prefix.registry_lines_naming_cifre()
-            check(not left, f"no registry entry names cifre{left or ''}")
+            left = prefix.registry_marks_found(registry_marks([product_code, later_code],
+                                                              upgrade_code))
+            check(not left, f"no registry key or value holds its name or codes{left or ''}")
         finally:
             prefix.stop()
 
