@@ -63,6 +63,7 @@ class Scripts(unittest.TestCase):
             ("install-packages.sh", [], "missing argument"),
             ("make-packages.sh", ["build"], "unexpected argument 'build'"),
             ("static-checks.sh", ["build-fuzz"], "unexpected argument 'build-fuzz'"),
+            ("winget-manifest.sh", ["a.msi", "https://example.org"], "missing argument"),
             ("wine-server.sh", [], "missing argument"),
             ("wine-server.sh", ["prefix"], "missing argument"),
             ("wine-server.sh", ["prefix", "start", "now"], "unexpected argument 'now'"),
