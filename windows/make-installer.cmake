@@ -33,10 +33,8 @@ string(UUID package_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME "${inputs}" 
 
 set(clock)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  foreach(member IN LISTS members)
-    execute_process(COMMAND touch -d @$ENV{SOURCE_DATE_EPOCH} ${staged}/${member}
-                    COMMAND_ERROR_IS_FATAL ANY)
-  endforeach()
+  execute_process(COMMAND touch -d @$ENV{SOURCE_DATE_EPOCH} ${members}
+                  WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
   set(clock ${CIFRE_FAKETIME} @$ENV{SOURCE_DATE_EPOCH})
 endif()
 execute_process(
