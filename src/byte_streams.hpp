@@ -11,6 +11,10 @@ namespace cifre {
 // Windows code, 0 to 0xFFFFFFFF, beside every errno value.
 using ErrorCode = std::int64_t;
 
+// A count of input bytes, or a position in the input: 64 bits wide even where size_t is 32, since
+// a pipe can carry more than 4 GiB in one run.
+using ByteCount = std::uint64_t;
+
 // What one read brought: some bytes, or none at the end of the input, on a failure, or once the
 // output that the input is tied to has failed.
 struct ReadResult {
@@ -30,7 +34,7 @@ class InputSource {
   // An input that other programs share, such as a file, puts them back for them. Of those bytes,
   // any handed out before the last read are the start of one entry, a sign and digits, which
   // that read went on.
-  virtual void give_back(std::size_t unused_bytes) = 0;
+  virtual void give_back(ByteCount unused_bytes) = 0;
 };
 
 class OutputSink {

@@ -16,7 +16,7 @@ ReadResult CtrlZInput::read(std::span<char> buffer) {
   return result;
 }
 
-void CtrlZInput::give_back(std::size_t unused_bytes) {
+void CtrlZInput::give_back(ByteCount unused_bytes) {
   source_.give_back(unused_bytes + withheld_bytes_);
 }
 

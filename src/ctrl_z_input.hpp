@@ -15,7 +15,7 @@ class CtrlZInput final : public InputSource {
   explicit CtrlZInput(InputSource& source) : source_(source) {}
 
   ReadResult read(std::span<char> buffer) override;
-  void give_back(std::size_t unused_bytes) override;
+  void give_back(ByteCount unused_bytes) override;
 
  private:
   InputSource& source_;

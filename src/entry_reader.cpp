@@ -14,7 +14,7 @@ void WordExcerpt::append(std::string_view bytes) {
 bool EntryReader::refill() {
   if (input_over_) return false;
   // The read overwrites the buffer: the word's bytes so far go to the excerpt first.
-  if (word_position_ != no_word) rejected_word_.append({word_start(), end_});
+  if (word_position_) rejected_word_.append({word_start(), end_});
   const ReadResult result = source_.read(buffer_.first(buffer_.size() - 1));
   if (result.output_failed) {
     output_failed_ = true;
@@ -41,7 +41,7 @@ bool EntryReader::discard_rest_of_word() {
     ++next_;
   }
   rejected_word_.append({word_start(), next_});
-  word_position_ = no_word;
+  word_position_.reset();
   return true;
 }
 

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
-#include <utility>
 
 #include "byte_streams.hpp"
 #include "utf8.hpp"
@@ -61,9 +61,14 @@ class EntryReader {
   // A byte of data, and the sentinel.
   static constexpr std::size_t smallest_buffer = 2;
 
-  // Reads into `buffer`, whose last byte is kept for the sentinel.
-  EntryReader(InputSource& source, std::span<char> buffer)
-      : source_(source), buffer_(buffer), next_(buffer.data()), end_(buffer.data()) {
+  // Reads into `buffer`, whose last byte is kept for the sentinel; `bytes_before` came before the
+  // source's first byte, for a reading that starts in the middle of an input.
+  EntryReader(InputSource& source, std::span<char> buffer, ByteCount bytes_before = 0)
+      : source_(source),
+        buffer_(buffer),
+        next_(buffer.data()),
+        end_(buffer.data()),
+        buffer_position_(bytes_before) {
     assert(buffer.size() >= smallest_buffer);
     buffer_.front() = sentinel;
   }
@@ -100,7 +105,8 @@ class EntryReader {
       if (!discard_rest_of_word()) return {Entry::Kind::output_failed};
       return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
     }
-    last_value_position_ = std::exchange(word_position_, no_word);
+    last_value_position_ = *word_position_;
+    word_position_.reset();
     const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
     return {Entry::Kind::value,
             static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude)};
@@ -112,17 +118,17 @@ class EntryReader {
   [[nodiscard]] const char* unused_end() const { return end_; }
   // The faster path took the entries before `byte`.
   void skip_to(const char* byte) {
-    assert(byte >= next_ && byte <= end_ && word_position_ == no_word);
+    assert(byte >= next_ && byte <= end_ && !word_position_);
     next_ = byte;
   }
 
   // Hands the bytes read but not taken back to the source, once the reading is over; with
   // `last_value_unused`, the last value read too, when it could not be kept.
   void give_back_unused(bool last_value_unused = false) {
-    const bool word_cut_short = output_failed_ && word_position_ != no_word;
-    const std::size_t used = last_value_unused ? last_value_position_
-                             : word_cut_short  ? word_position_
-                                               : position(next_);
+    const bool word_cut_short = output_failed_ && word_position_;
+    const ByteCount used = last_value_unused ? last_value_position_
+                           : word_cut_short  ? *word_position_
+                                             : position(next_);
     source_.give_back(position(end_) - used);
   }
 
@@ -161,25 +167,26 @@ class EntryReader {
     return read_error_ != 0 ? Entry::Kind::read_error : Entry::Kind::end_of_input;
   }
   // How many bytes of input came before `byte`, which is in the buffer.
-  [[nodiscard]] std::size_t position(const char* byte) const {
+  [[nodiscard]] ByteCount position(const char* byte) const {
     return buffer_position_ + static_cast<std::size_t>(byte - buffer_.data());
   }
   // Where the word being read starts in the buffer, or the buffer's start if it started earlier.
   [[nodiscard]] const char* word_start() const {
-    return buffer_.data() +
-           (word_position_ > buffer_position_ ? word_position_ - buffer_position_ : 0);
+    assert(word_position_);
+    return *word_position_ > buffer_position_
+               ? buffer_.data() + static_cast<std::size_t>(*word_position_ - buffer_position_)
+               : buffer_.data();
   }
 
   InputSource& source_;
   std::span<char> buffer_;  // the data, then the sentinel
   const char* next_;
   const char* end_;
-  std::size_t buffer_position_ = 0;  // of the buffer's first byte in the input
+  ByteCount buffer_position_;  // of the buffer's first byte in the input
   // Where the word being read started in the input, while there is one: a refill saves its
   // bytes to the excerpt, and calling the reading off gives them back.
-  static constexpr std::size_t no_word = SIZE_MAX;
-  std::size_t word_position_ = no_word;
-  std::size_t last_value_position_ = 0;
+  std::optional<ByteCount> word_position_;
+  ByteCount last_value_position_ = 0;
   WordExcerpt rejected_word_;
   bool input_over_ = false;
   bool output_failed_ = false;

@@ -109,6 +109,21 @@ TEST(EntryReader, KeepsOnlyTheStartOfALongRejectedWord) {
   }
 }
 
+// A pipe may carry more than 4 GiB, past what a 32-bit size_t counts: a word that a read ends
+// in the middle of, there, is still quoted from its own bytes, and the input is given back to
+// where it should be.
+TEST(EntryReader, CountsPastFourGibibytes) {
+  const ByteCount just_below = (ByteCount{1} << 32) - 4;
+  ScriptedInput input("abcdefgh 5 6", 4);
+  std::array<char, 8> buffer{};
+  EntryReader reader(input, buffer, just_below);
+  ASSERT_EQ(reader.next().kind, Kind::not_an_integer);
+  EXPECT_EQ(reader.rejected_word().text(), "abcdefgh");
+  EXPECT_EQ(reader.next().value, 5);
+  reader.give_back_unused();
+  EXPECT_EQ(input.offset(), 10U);
+}
+
 TEST(EntryReader, KeepsWhatWasReadBeforeAFailureAndThenReportsIt) {
   ScriptedInput input("1 23", 2, EIO);
   std::array<char, 64> buffer{};
@@ -141,7 +156,7 @@ class OutputFailsAtRead final : public InputSource {
     if (++reads_ == failing_read_) return {.output_failed = true};
     return source_.read(buffer);
   }
-  void give_back(std::size_t unused_bytes) override { source_.give_back(unused_bytes); }
+  void give_back(ByteCount unused_bytes) override { source_.give_back(unused_bytes); }
 
  private:
   InputSource& source_;

@@ -101,7 +101,7 @@ class PosixInput final : public InputSource {
     }
   }
 
-  void give_back(std::size_t unused_bytes) override {
+  void give_back(ByteCount unused_bytes) override {
     // Nothing depends on it: a file whose offset cannot move back is simply left where it is.
     if (is_file_ && unused_bytes != 0) {
       (void)::lseek(STDIN_FILENO, -static_cast<off_t>(unused_bytes), SEEK_CUR);

@@ -244,7 +244,7 @@ class WindowsInput final : public InputSource {
     }));
   }
 
-  void give_back(std::size_t unused_bytes) override {
+  void give_back(ByteCount unused_bytes) override {
     // A console takes nothing back, and the rest of the typed line is for nobody else.
     if (is_console()) {
       console_input().finish_line();

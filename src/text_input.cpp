@@ -145,15 +145,16 @@ void TextInput::decode() {
   pending_ = decoded_.first(piece_text_);
 }
 
-std::size_t TextInput::source_bytes_of(std::size_t used) const {
+ByteCount TextInput::source_bytes_of(ByteCount used) const {
   if (!decodes_utf16()) return used;
   if (used < text_before_piece_) {
     // Nothing comes back from before the last read but the characters of one entry, a sign and
     // digits (see InputSource::give_back): one unit each.
     return source_before_piece_ - 2 * (text_before_piece_ - used);
   }
-  std::size_t source = source_before_piece_;
-  for (std::string_view rest(decoded_.data(), used - text_before_piece_); !rest.empty();) {
+  ByteCount source = source_before_piece_;
+  const auto used_of_piece = static_cast<std::size_t>(used - text_before_piece_);
+  for (std::string_view rest(decoded_.data(), used_of_piece); !rest.empty();) {
     const Utf8Sequence sequence = first_decoded_utf16_sequence(rest);
     source += sequence.kind == Utf8Sequence::Kind::odd_byte ? 1 : sequence.length == 4 ? 4 : 2;
     rest.remove_prefix(sequence.length);
@@ -161,10 +162,10 @@ std::size_t TextInput::source_bytes_of(std::size_t used) const {
   return source;
 }
 
-void TextInput::give_back(std::size_t unused_bytes) {
+void TextInput::give_back(ByteCount unused_bytes) {
   assert(unused_bytes <= handed_out_);
-  const std::size_t used = handed_out_ - unused_bytes;
-  const std::size_t kept = used == 0 ? 0 : mark_size_ + source_bytes_of(used);
+  const ByteCount used = handed_out_ - unused_bytes;
+  const ByteCount kept = used == 0 ? 0 : mark_size_ + source_bytes_of(used);
   source_.give_back(source_read_ - kept);
 }
 

@@ -27,7 +27,7 @@ class TextInput final : public InputSource {
 
   // Gives the source back what was not used, counted in its own bytes: two for each UTF-16 unit,
   // and the mark too where nothing after it was used.
-  void give_back(std::size_t unused_bytes) override;
+  void give_back(ByteCount unused_bytes) override;
 
   // The text comes from UTF-16, so that a refused word may hold an unpaired surrogate or an odd
   // last byte (see Utf16ToUtf8).
@@ -46,15 +46,15 @@ class TextInput final : public InputSource {
   // partner, and finishing the text at the end of the source.
   void decode();
   // How many of the source's bytes, the mark aside, the first `used` bytes of text came from.
-  [[nodiscard]] std::size_t source_bytes_of(std::size_t used) const;
+  [[nodiscard]] ByteCount source_bytes_of(ByteCount used) const;
   [[nodiscard]] std::span<char> raw_bytes() const;
 
   InputSource& source_;
   bool utf16_without_mark_;
   Form form_ = Form::undecided;
   std::size_t mark_size_ = 0;
-  std::size_t source_read_ = 0;  // every byte read from the source, the mark included
-  std::size_t handed_out_ = 0;   // bytes of text handed on
+  ByteCount source_read_ = 0;  // every byte read from the source, the mark included
+  ByteCount handed_out_ = 0;   // bytes of text handed on
   // Text at hand and not handed on yet: the first bytes after a UTF-8 mark, or decoded UTF-16.
   std::span<const char> pending_;
   // The read that ended the source, returned once the text before it has been handed on.
@@ -70,8 +70,8 @@ class TextInput final : public InputSource {
   // text before it.
   std::size_t piece_text_ = 0;
   std::size_t piece_source_ = 0;
-  std::size_t text_before_piece_ = 0;
-  std::size_t source_before_piece_ = 0;
+  ByteCount text_before_piece_ = 0;
+  ByteCount source_before_piece_ = 0;
 };
 
 }  // namespace cifre

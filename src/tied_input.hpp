@@ -23,7 +23,7 @@ class TiedInput final : public InputSource {
 
   ReadResult read(std::span<char> buffer) override;
 
-  void give_back(std::size_t unused_bytes) override { input_.give_back(unused_bytes); }
+  void give_back(ByteCount unused_bytes) override { input_.give_back(unused_bytes); }
 
  private:
   InputSource& input_;

@@ -80,9 +80,10 @@ class ScriptedInput final : public InputSource {
     return {size, 0};
   }
 
-  void give_back(std::size_t unused_bytes) override {
+  void give_back(ByteCount unused_bytes) override {
     ++give_backs;
-    offset_ -= unused_bytes;
+    assert(unused_bytes <= offset_);
+    offset_ -= static_cast<std::size_t>(unused_bytes);
   }
 
   // How far the input has been read, less what was given back.
@@ -114,7 +115,7 @@ class EndlessInput final : public InputSource {
     return {buffer.size() & ~std::size_t{1}, 0};
   }
 
-  void give_back(std::size_t /*unused_bytes*/) override {}
+  void give_back(ByteCount /*unused_bytes*/) override {}
 
   int reads = 0;
 };
