@@ -342,25 +342,31 @@ std::optional<bool> same_object(HANDLE one, HANDLE other) {
   return std::bit_cast<Compare>(found)(one, other) != 0;
 }
 
-// The two handles lead to the same file or pipe, where both can say which: by the file ID that
-// Windows 8 and later, and Wine, give, or else by the file index that Windows 7 gives a file.
-std::optional<bool> same_file(HANDLE one, HANDLE other) {
+// What the file IDs of two handles say: the ID that Windows 8 and later, and Wine, give, or
+// else the file index that Windows 7 gives a file.
+FileIds compare_file_ids(HANDLE one, HANDLE other) {
+  const auto judged = [](bool same_id, bool same_volume, bool volume_numbered) {
+    if (!same_id || !same_volume) return FileIds::different;
+    return volume_numbered ? FileIds::same : FileIds::same_on_unnumbered_volumes;
+  };
   FILE_ID_INFO first_id{};
   FILE_ID_INFO second_id{};
   if (GetFileInformationByHandleEx(one, FileIdInfo, &first_id, sizeof first_id) != 0 &&
       GetFileInformationByHandleEx(other, FileIdInfo, &second_id, sizeof second_id) != 0) {
-    return first_id.VolumeSerialNumber == second_id.VolumeSerialNumber &&
-           std::memcmp(&first_id.FileId, &second_id.FileId, sizeof first_id.FileId) == 0;
+    return judged(std::memcmp(&first_id.FileId, &second_id.FileId, sizeof first_id.FileId) == 0,
+                  first_id.VolumeSerialNumber == second_id.VolumeSerialNumber,
+                  first_id.VolumeSerialNumber != 0);
   }
   BY_HANDLE_FILE_INFORMATION first{};
   BY_HANDLE_FILE_INFORMATION second{};
   if (GetFileInformationByHandle(one, &first) != 0 &&
       GetFileInformationByHandle(other, &second) != 0) {
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
+    return judged(first.nFileIndexHigh == second.nFileIndexHigh &&
+                      first.nFileIndexLow == second.nFileIndexLow,
+                  first.dwVolumeSerialNumber == second.dwVolumeSerialNumber,
+                  first.dwVolumeSerialNumber != 0);
   }
-  return std::nullopt;
+  return FileIds::unknown;
 }
 
 }  // namespace
@@ -379,7 +385,7 @@ StandardStreams open_standard_streams(ClosedPipe /*closed_pipe*/) {
                      GetConsoleProcessList(processes.data(), processes.size()) == 1;
   const Destinations where = destinations(output.kind, error.stream().kind,
                                           same_object(output.handle, error.stream().handle),
-                                          same_file(output.handle, error.stream().handle));
+                                          compare_file_ids(output.handle, error.stream().handle));
   // Every stream and the window are static: they outlive the call, as the caller needs.
   // cppcheck-suppress returnDanglingLifetime
   return {input,

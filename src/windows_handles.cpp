@@ -28,13 +28,14 @@ StreamKind classify_handle(const HandleFacts& facts) {
 }
 
 Destinations destinations(HandleKind output, HandleKind error, std::optional<bool> same_object,
-                          std::optional<bool> same_file) {
+                          FileIds file_ids) {
   if (output != error) return Destinations::two;
-  if (output == HandleKind::console || same_object == true || same_file == true) {
+  if (output == HandleKind::console || same_object == true || file_ids == FileIds::same) {
     return Destinations::one;
   }
-  const bool unknown = !same_object.has_value() && !same_file.has_value();
-  return unknown ? Destinations::presumed_one : Destinations::two;
+  const bool unknown = !same_object.has_value() && file_ids == FileIds::unknown;
+  return unknown || file_ids == FileIds::same_on_unnumbered_volumes ? Destinations::presumed_one
+                                                                    : Destinations::two;
 }
 
 }  // namespace cifre

@@ -52,17 +52,29 @@ enum class Destinations {
   two,
   // One, where what each writes must keep its order: the one console of the process, or two
   // handles of one kind that are the same object, as CompareObjectHandles says, or lead to the
-  // same file or pipe, as their file IDs say (Wine gives each of a Linux program's descriptors a
-  // handle of its own, even where `2>&1` made them one).
+  // same file or pipe, as their file IDs say.
   one,
-  // Two handles of one kind where neither can be told (pipes before Windows 10): taken to be
-  // one for the order's sake, but each stream still written through its own handle.
+  // Two handles of one kind that cannot be told apart (pipes before Windows 10, the same file ID
+  // on volumes without a serial number): taken to be one for the order's sake, but each stream
+  // still written through its own handle.
   presumed_one,
 };
 
+// What the file IDs of two handles say of them.
+enum class FileIds {
+  unknown,  // a handle has none
+  different,
+  same,
+  // The same ID on volumes whose serial number is 0, as every volume under Wine and some RAM
+  // disks and network shares report: two volumes may both say 0, so the two may be two files.
+  same_on_unnumbered_volumes,
+};
+
 // Where standard output and error, of kinds `output` and `error`, go: `same_object` is what
-// CompareObjectHandles said, `same_file` what the file IDs said, where each could say.
+// CompareObjectHandles said, where it could say (false does not set two handles apart: Wine
+// gives each of a Linux program's descriptors a handle of its own, even where `2>&1` made them
+// one).
 Destinations destinations(HandleKind output, HandleKind error, std::optional<bool> same_object,
-                          std::optional<bool> same_file);
+                          FileIds file_ids);
 
 }  // namespace cifre

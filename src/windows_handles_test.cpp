@@ -62,38 +62,47 @@ TEST(WindowsHandles, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
 // output before it; elsewhere messages are collected, which a flood of refused words needs.
 TEST(WindowsHandles, TellsWhereOutputAndMessagesGo) {
   using Kind = HandleKind;
+  using Ids = FileIds;
   struct Case {
     const char* what = "";
     Kind output{};
     Kind error{};
     std::optional<bool> same_object;
-    std::optional<bool> same_file;
+    FileIds file_ids{};
     Destinations expected = Destinations::two;
   };
   const std::optional<bool> unknown;
   const Case cases[] = {
-      {"the console", Kind::console, Kind::console, false, unknown, Destinations::one},
-      {"the console and a pipe", Kind::console, Kind::pipe, false, false, Destinations::two},
-      {"one pipe (2>&1)", Kind::pipe, Kind::pipe, true, unknown, Destinations::one},
-      {"two pipes", Kind::pipe, Kind::pipe, false, unknown, Destinations::two},
-      {"one pipe under Wine, a handle each", Kind::pipe, Kind::pipe, false, true,
-       Destinations::one},
-      {"two pipes under Wine", Kind::pipe, Kind::pipe, false, false, Destinations::two},
-      {"two pipes, before Windows 10", Kind::pipe, Kind::pipe, unknown, unknown,
-       Destinations::presumed_one},
-      {"one file", Kind::disk_file, Kind::disk_file, true, true, Destinations::one},
-      {"one file opened twice", Kind::disk_file, Kind::disk_file, false, true, Destinations::one},
-      {"one file, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, true,
-       Destinations::one},
-      {"two files", Kind::disk_file, Kind::disk_file, false, false, Destinations::two},
-      {"two files, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, false,
+      {"the console", Kind::console, Kind::console, false, Ids::unknown, Destinations::one},
+      {"the console and a pipe", Kind::console, Kind::pipe, false, Ids::different,
        Destinations::two},
-      {"two NUL devices", Kind::other, Kind::other, false, unknown, Destinations::two},
-      {"a file and a pipe", Kind::disk_file, Kind::pipe, unknown, unknown, Destinations::two},
+      {"one pipe (2>&1)", Kind::pipe, Kind::pipe, true, Ids::unknown, Destinations::one},
+      {"two pipes", Kind::pipe, Kind::pipe, false, Ids::unknown, Destinations::two},
+      {"one pipe under Wine, a handle each", Kind::pipe, Kind::pipe, false,
+       Ids::same_on_unnumbered_volumes, Destinations::presumed_one},
+      {"two pipes under Wine", Kind::pipe, Kind::pipe, false, Ids::different, Destinations::two},
+      {"two pipes, before Windows 10", Kind::pipe, Kind::pipe, unknown, Ids::unknown,
+       Destinations::presumed_one},
+      {"one file", Kind::disk_file, Kind::disk_file, true, Ids::same, Destinations::one},
+      {"one file opened twice", Kind::disk_file, Kind::disk_file, false, Ids::same,
+       Destinations::one},
+      {"one file, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, Ids::same,
+       Destinations::one},
+      // Under Wine, and on some RAM disks and network shares, every volume's serial number is 0:
+      // two files of the same number on two volumes must not be taken for one.
+      {"one file or two, on volumes without a serial number", Kind::disk_file, Kind::disk_file,
+       false, Ids::same_on_unnumbered_volumes, Destinations::presumed_one},
+      {"one file through one handle, on a volume without a serial number", Kind::disk_file,
+       Kind::disk_file, true, Ids::same_on_unnumbered_volumes, Destinations::one},
+      {"two files", Kind::disk_file, Kind::disk_file, false, Ids::different, Destinations::two},
+      {"two files, before Windows 10", Kind::disk_file, Kind::disk_file, unknown, Ids::different,
+       Destinations::two},
+      {"two NUL devices", Kind::other, Kind::other, false, Ids::unknown, Destinations::two},
+      {"a file and a pipe", Kind::disk_file, Kind::pipe, unknown, Ids::unknown, Destinations::two},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.what);
-    EXPECT_EQ(destinations(tried.output, tried.error, tried.same_object, tried.same_file),
+    EXPECT_EQ(destinations(tried.output, tried.error, tried.same_object, tried.file_ids),
               tried.expected);
   }
 }

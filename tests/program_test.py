@@ -815,6 +815,31 @@ class SharedStreams(unittest.TestCase):
                 self.assertEqual(result.returncode, status)
                 self.assertEqual(offset, used)
 
+    @unittest.skipUnless(os.geteuid() == 0, "mounting file systems needs root")
+    def test_files_of_one_number_on_two_file_systems_are_two_destinations(self):
+        """Standard output and error on the first file of two fresh tmpfs mounts, which have the
+        same inode number: under Wine every volume's serial number is 0, as on some RAM disks
+        and network shares, so the file IDs alone must not make the two files one."""
+        script = """set -e
+            mkdir one two; mount -t tmpfs cifre one; mount -t tmpfs cifre two
+            : >one/out; : >two/err
+            [ "$(stat -c %i one/out)" = "$(stat -c %i two/err)" ] || exit 77
+            status=0; "$@" <input >one/out 2>two/err || status=$?
+            cp one/out two/err .; exit "$status"
+        """
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "input"), "wb") as given:
+                given.write(b"abc 5 -1\n")
+            result = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh"] + PROGRAM,
+                                    cwd=folder, timeout=HANG_GUARD_SECONDS)
+            if result.returncode == 77:
+                self.skipTest("the two files have different numbers")
+            self.assertEqual(result.returncode, 1)
+            with open(os.path.join(folder, "out"), "rb") as out, \
+                    open(os.path.join(folder, "err"), "rb") as err:
+                self.assertEqual(out.read(), FIRST * 2 + NEXT + line(b"3.5"))
+                self.assertEqual(err.read(), line(not_an_integer(b'"abc"')))
+
     @unittest.skipUnless(WINDOWS, "Ctrl-Z ends the input on Windows only")
     def test_a_file_is_left_at_the_ctrl_z_that_ends_it(self):
         result, offset = self.run_on_file(b"1\n" * 200_000 + b"2\x1a 3 -1\n")
