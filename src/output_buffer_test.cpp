@@ -89,6 +89,9 @@ TEST(OutputBuffer, TellsARepeatedTextByItsBytes) {
 // The asserts are live wherever the tests run: room larger than the buffer is refused.
 TEST(OutputBufferDeathTest, RefusesRoomLargerThanTheBuffer) {
   if (test_support::under_qemu) GTEST_SKIP() << test_support::no_death_tests_under_qemu;
+#ifdef NDEBUG
+  GTEST_SKIP() << "the asserts are left out of this build (NDEBUG)";
+#endif
   std::array<char, least_room_for_values - 1> bytes{};
   RecordingOutput sink;
   OutputBuffer output(sink, bytes);
