@@ -39,6 +39,7 @@
 #include "dialogue_output.hpp"
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
+#include "escaped_characters.hpp"
 #include "expected_texts.hpp"
 #include "reference_extraction.hpp"
 #include "scripted_streams.hpp"
@@ -222,11 +223,18 @@ std::vector<std::string_view> lines_of(std::string_view text, std::string_view l
   return lines;
 }
 
-// The characters that a quoted word must show escaped, as Unicode's own files give them.
+// The characters that a quoted word must show escaped, and those that it must show escaped
+// where they would join the opening quote or an escape, as Unicode's own files give them.
+const cifre::test_support::UnicodeEscapedSet& unicode() {
+  static const cifre::test_support::UnicodeEscapedSet set = cifre::test_support::read_escaped_set(
+      CIFRE_UNICODE_DATA, std::string(cifre::escaped_set_unicode_version));
+  return set;
+}
 bool shown_escaped(char32_t character) {
-  static const std::vector<bool> escaped =
-      cifre::test_support::read_escaped_set(CIFRE_UNICODE_DATA).escaped;
-  return character < escaped.size() && escaped[character];
+  return character < unicode().escaped.size() && unicode().escaped[character];
+}
+bool joins(char32_t character) {
+  return character < unicode().grapheme_extend.size() && unicode().grapheme_extend[character];
 }
 
 // What a word was sent as, one piece at a time, as the fuzzer reads it: a character wherever
@@ -291,21 +299,30 @@ char32_t hex_value(std::string_view text, std::size_t digits) {
 // Holds a message's quoted excerpt, `quoted` (from the opening quote to the end of the message
 // less its closing text), to the properties that matter, with nothing of the program's quoting:
 // with its escapes undone it is the start of the word as sent, in whole pieces; it shows every
-// character of the escaped set escaped, in its form, and nothing else escaped; it holds at most
-// 40 bytes of the word's text, and is cut, with "..." after the closing quote, exactly where the
-// next piece would not fit.
+// character of the escaped set escaped, in its form, and so a Grapheme_Extend character right
+// after the opening quote or an escape, and nothing else escaped; it holds at most 40 bytes of
+// the word's input (an odd last byte of UTF-16 is one), and is cut, with "..." after the
+// closing quote, exactly where the next piece would not fit.
 void check_excerpt(std::string_view quoted, std::string_view word, bool from_utf16) {
   require(quoted.starts_with('"'), "a refused word is not quoted");
   quoted.remove_prefix(1);
   const std::vector<SentPiece> pieces = pieces_of(word, from_utf16);
   std::size_t matched = 0;
   std::size_t bytes = 0;
+  // The last thing shown is the opening quote or an escape.
+  bool after_quote_or_escape = true;
+  // An odd last byte is one byte of input, though it takes two of the text.
+  const auto input_bytes = [](const SentPiece& piece) {
+    return piece.kind == SentPiece::Kind::odd_byte ? std::size_t{1} : piece.length;
+  };
   for (;;) {
     require(!quoted.empty(), "a quoted word without its closing quote");
     if (quoted.front() == '"') break;
     // One piece of the excerpt: what it shows, and how.
     enum class Form { as_it_is, x, u, big_u } form = Form::as_it_is;
     char32_t shown = 0;
+    const bool joining_allowed = !after_quote_or_escape;
+    after_quote_or_escape = quoted.front() == '\\';
     if (quoted.front() == '\\') {
       require(quoted.size() >= 2, "a backslash at the end of a quoted word");
       const char escape = quoted[1];
@@ -333,8 +350,11 @@ void check_excerpt(std::string_view quoted, std::string_view word, bool from_utf
       case SentPiece::Kind::character:
         if (form == Form::as_it_is) {
           require(!shown_escaped(piece.value), "an escaped character shown as it is");
+          require(joining_allowed || !joins(piece.value),
+                  "a combining character shown on a quote or an escape");
         } else {
-          require(shown_escaped(piece.value), "a character escaped that is not in the set");
+          require(shown_escaped(piece.value) || (!joining_allowed && joins(piece.value)),
+                  "a character escaped that is not in the set");
         }
         agrees = piece.value == shown && form == (form == Form::as_it_is  ? Form::as_it_is
                                                   : piece.value < 0x80    ? Form::x
@@ -350,7 +370,7 @@ void check_excerpt(std::string_view quoted, std::string_view word, bool from_utf
         break;
     }
     require(agrees, "the excerpt is not the start of the word as sent");
-    bytes += piece.length;
+    bytes += input_bytes(piece);
     ++matched;
   }
   quoted.remove_prefix(1);
@@ -358,7 +378,7 @@ void check_excerpt(std::string_view quoted, std::string_view word, bool from_utf
   require(cut || quoted.empty(), "something after the closing quote other than a cut's mark");
   require(bytes <= cifre::WordExcerpt::shown_limit, "the excerpt holds more than 40 bytes");
   require(cut == (matched < pieces.size()), "a word shown whole is marked cut, or a cut one not");
-  require(!cut || bytes + pieces[matched].length > cifre::WordExcerpt::shown_limit,
+  require(!cut || bytes + input_bytes(pieces[matched]) > cifre::WordExcerpt::shown_limit,
           "a word cut before a piece that would have fit");
 }
 

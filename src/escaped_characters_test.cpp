@@ -17,21 +17,26 @@ std::string hex(char32_t code_point) {
   return text.data();
 }
 
-// Every code point, U+0000 to U+10FFFF, is escaped exactly where Unicode's own files, in the
-// version the program names, say it is one of the escaped classes.
+// Every code point, U+0000 to U+10FFFF, is escaped, and joins the character before it, exactly
+// where Unicode's own files say, as they stood in the version the program names: files of a
+// later version hold it to what they say of every code point assigned by then.
 TEST(EscapedCharacters, AreTheOnesThatUnicodesOwnFilesName) {
   const test_support::UnicodeEscapedSet unicode =
-      test_support::read_escaped_set(CIFRE_UNICODE_DATA);
-  ASSERT_EQ(unicode.version, escaped_set_unicode_version)
-      << "the files in " << CIFRE_UNICODE_DATA << " are another version of Unicode";
+      test_support::read_escaped_set(CIFRE_UNICODE_DATA, std::string(escaped_set_unicode_version));
   std::string differ;
   int shown = 0;
   for (char32_t code_point = 0; code_point < test_support::code_points; ++code_point) {
-    if (is_shown_escaped(code_point) != unicode.escaped[code_point] && shown++ < 20) {
-      differ += " " + hex(code_point) + (unicode.escaped[code_point] ? "(missing)" : "(extra)");
+    const bool escaped = unicode.escaped[code_point];
+    const bool extends = unicode.grapheme_extend[code_point];
+    if (is_shown_escaped(code_point) != escaped && shown++ < 20) {
+      differ += " " + hex(code_point) + (escaped ? "(not escaped)" : "(escaped)");
+    }
+    if (extends_grapheme(code_point) != extends && shown++ < 20) {
+      differ += " " + hex(code_point) + (extends ? "(does not join)" : "(joins)");
     }
   }
-  EXPECT_EQ(shown, 0) << "escaped where Unicode says otherwise:" << differ;
+  EXPECT_EQ(shown, 0) << "where the program and Unicode " << unicode.version
+                      << " differ:" << differ;
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ MessageLine& MessageLine::operator<<(SystemError error) {
 MessageLine& MessageLine::operator<<(const QuotedWord& word) {
   *this << "\"";
   std::string_view rest = word.text;
+  // What was just written is the opening quote or an escape, which a combining mark would join.
+  bool after_quote_or_escape = true;
   for (std::size_t room = word.most_bytes; !rest.empty();) {
     Utf8Sequence sequence =
         word.from_utf16 ? first_decoded_utf16_sequence(rest) : first_utf8_sequence(rest);
@@ -54,16 +56,23 @@ MessageLine& MessageLine::operator<<(const QuotedWord& word) {
     if (sequence.kind == Utf8Sequence::Kind::incomplete) {
       sequence = {Utf8Sequence::Kind::invalid, 0, 1};
     }
-    if (sequence.length > room) break;
-    room -= sequence.length;
+    // An odd last byte of UTF-16 takes two bytes of text, but shows one byte of input.
+    const std::size_t shown_bytes =
+        sequence.kind == Utf8Sequence::Kind::odd_byte ? 1 : sequence.length;
+    if (shown_bytes > room) break;
+    room -= shown_bytes;
     const std::string_view bytes = rest.substr(0, sequence.length);
     rest.remove_prefix(sequence.length);
     const char32_t code_point = sequence.code_point;
+    const bool joins_what_came_before = after_quote_or_escape && extends_grapheme(code_point);
+    after_quote_or_escape = true;
     switch (sequence.kind) {
       case Utf8Sequence::Kind::character:
-        if (!is_shown_escaped(code_point)) {
-          if (bytes == "\"" || bytes == "\\") *this << "\\";
+        if (!is_shown_escaped(code_point) && !joins_what_came_before) {
+          const bool quoting_sign = bytes == "\"" || bytes == "\\";
+          if (quoting_sign) *this << "\\";
           *this << bytes;
+          after_quote_or_escape = quoting_sign;
           break;
         }
         [[fallthrough]];

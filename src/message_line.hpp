@@ -30,7 +30,7 @@ concept Integer = std::integral<Type> && !std::same_as<Type, bool> && !std::same
                   !std::same_as<Type, char32_t> && !std::same_as<Type, wchar_t>;
 
 // A word that the user typed, to be shown between double quotes: at most `most_bytes` of
-// `text`, cut back to the start of a character, and marked as cut where that leaves any of it
+// `text` (each byte of input counted once), cut back to the start of a character, and marked as cut where that leaves any of it
 // out or where the word went on past `text` (`went_on`); `from_utf16` when it was decoded from
 // UTF-16, and so may hold what UTF-8 cannot (see Utf16ToUtf8).
 struct QuotedWord {
@@ -65,12 +65,13 @@ class MessageLine {
   MessageLine& operator<<(SystemError error);
 
   // The word as typed where it is valid UTF-8, but with what would drive the terminal, reorder
-  // the line or not be seen written as escapes (the set of escaped_characters.hpp). An ASCII
-  // control is written \xhh, the others \uhhhh or \Uhhhhhhhh by code point, and each byte that
-  // is not UTF-8 \xhh; so is an odd last byte of UTF-16, and an unpaired surrogate \uhhhh. A
-  // quote or a backslash in the word is escaped with a backslash, so that the quoting stays
-  // unambiguous. A cut word is followed by "..." outside the quotes, so that dots typed at the
-  // end of a word are told from a cut.
+  // the line or not be seen written as escapes (the set of escaped_characters.hpp), and so is a
+  // combining mark that would sit on the opening quote or on an escape. An ASCII control is
+  // written \xhh, the others \uhhhh or \Uhhhhhhhh by code point, and each byte that is not
+  // UTF-8 \xhh; so is an odd last byte of UTF-16, which counts as one byte towards the limit,
+  // and an unpaired surrogate \uhhhh. A quote or a backslash in the word is escaped with a
+  // backslash, so that the quoting stays unambiguous. A cut word is followed by "..." outside
+  // the quotes, so that dots typed at the end of a word are told from a cut.
   MessageLine& operator<<(const QuotedWord& word);
 
   // The line with `line_end` (LF, or CR LF) added.

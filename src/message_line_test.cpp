@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "escaped_characters.hpp"
 #include "expected_texts.hpp"
 #include "failure_reason.hpp"
 #include "unicode_data.hpp"
@@ -54,9 +55,11 @@ TEST(MessageLine, CutsAWordOnlyBetweenCharacters) {
        '"' + a(38) + "\\xe2\\x82\""},
       {"from UTF-16, three bytes", a(38) + "\xe2\x82\xac", true, '"' + a(38) + "\"..."},
       {"from UTF-16, a surrogate alone", a(38) + "\xed\xa0\x80", true, '"' + a(38) + "\"..."},
-      {"from UTF-16, an odd last byte", a(39) + "\xf9\x81", true, '"' + a(39) + "\"..."},
-      {"from UTF-16, an odd last byte up to the limit", a(38) + "\xf9\x81", true,
-       '"' + a(38) + "\\x41\""},
+      // An odd last byte is one byte of input, as a byte that is not UTF-8 is.
+      {"from UTF-16, an odd last byte up to the limit", a(39) + "\xf9\x81", true,
+       '"' + a(39) + "\\x41\""},
+      {"from UTF-16, an odd last byte across the limit", a(40) + "\xf9\x81", true,
+       '"' + a(40) + "\"..."},
       {"dots typed, within the limit", a(30) + "...", false, '"' + a(30) + "...\""},
   };
   for (const Case& quoted : cases) {
@@ -100,6 +103,32 @@ TEST(MessageLine, QuotesAWordSoThatItCannotDriveATerminal) {
   }
 }
 
+// What is private, unassigned or no character at all may show as anything, or as nothing; a
+// combining mark would sit on the opening quote or on an escape's last character, and is
+// escaped there, but shown as typed on a character of the word.
+TEST(MessageLine, EscapesWhatHasNoFaceAndMarksThatWouldJoinTheQuoting) {
+  struct Case {
+    std::string word;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"\xee\x80\x80", R"("\ue000")"},          // private use
+      {"\xcd\xb8", R"("\u0378")"},              // unassigned
+      {"\xef\xbf\xbe", R"("\ufffe")"},          // a noncharacter
+      {"\xf3\xb0\x80\x80", R"("\U000f0000")"},  // private use, past U+FFFF
+      {"\xcc\x81x", R"("\u0301x")"},            // on the opening quote
+      {"\x01\xcc\x81", R"("\x01\u0301")"},      // on an escape
+      {"\"\xcc\x81", R"("\"\u0301")"},
+      {"\xcc\x81\xcc\x81", R"("\u0301\u0301")"},
+      {"e\xcc\x81", "\"e\xcc\x81\""},  // on a letter, as typed
+      {"e\xcc\x81\xcc\x88", "\"e\xcc\x81\xcc\x88\""},
+  };
+  for (const Case& quoted : cases) {
+    SCOPED_TRACE(quoted.shown);
+    EXPECT_EQ(text_of(MessageLine() << QuotedWord{quoted.word}), quoted.shown + "\n");
+  }
+}
+
 std::string utf8_of(char32_t code_point) {
   std::array<char, 4> bytes{};
   return {bytes.data(), encode_utf8(code_point, bytes.data())};
@@ -117,9 +146,12 @@ std::string escape_of(char32_t code_point) {
 }
 
 // At both edges of every run of characters that Unicode's own files put in the escaped set, and
-// just outside them, a quoted character is escaped, in its form, or shown as it is.
+// just outside them, a quoted character after a letter is escaped, in its form, or shown as it
+// is.
 TEST(MessageLine, EscapesWhatUnicodesFilesNameToTheEdgesAndNothingBeyond) {
-  const std::vector<bool> escaped = test_support::read_escaped_set(CIFRE_UNICODE_DATA).escaped;
+  const std::vector<bool> escaped =
+      test_support::read_escaped_set(CIFRE_UNICODE_DATA, std::string(escaped_set_unicode_version))
+          .escaped;
   const auto is_surrogate = [](char32_t code_point) {
     return code_point >= 0xd800 && code_point < 0xe000;  // no character of UTF-8
   };
@@ -131,8 +163,8 @@ TEST(MessageLine, EscapesWhatUnicodesFilesNameToTheEdgesAndNothingBeyond) {
       const auto tried = static_cast<char32_t>(code_point + from_edge - 2);
       if (tried >= test_support::code_points || is_surrogate(tried)) continue;
       SCOPED_TRACE(static_cast<unsigned>(tried));
-      EXPECT_EQ(text_of(MessageLine() << QuotedWord{utf8_of(tried)}),
-                "\"" + (escaped[tried] ? escape_of(tried) : utf8_of(tried)) + "\"\n");
+      EXPECT_EQ(text_of(MessageLine() << QuotedWord{"a" + utf8_of(tried)}),
+                "\"a" + (escaped[tried] ? escape_of(tried) : utf8_of(tried)) + "\"\n");
     }
   }
   EXPECT_GT(edges, 50);

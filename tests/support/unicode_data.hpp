@@ -14,9 +14,11 @@ namespace cifre::test_support {
 
 inline constexpr char32_t code_points = 0x110000;
 
+// By code point, U+0000 to U+10FFFF.
 struct UnicodeEscapedSet {
-  std::string version;        // as DerivedCoreProperties.txt names it, such as "15.0.0"
-  std::vector<bool> escaped;  // by code point, U+0000 to U+10FFFF
+  std::string version;  // of the files, as DerivedCoreProperties.txt names it, such as "16.0.0"
+  std::vector<bool> escaped;
+  std::vector<bool> grapheme_extend;
 };
 
 namespace unicode_data_detail {
@@ -43,6 +45,13 @@ inline std::vector<std::string> fields_of(const std::string& line) {
   }
 }
 
+// major * 100 + minor of a version such as "15.0.0" or "15.0".
+inline unsigned age_of(const std::string& version) {
+  const std::size_t dot = version.find('.');
+  return static_cast<unsigned>(std::stoul(version.substr(0, dot)) * 100 +
+                               std::stoul(version.substr(dot + 1)));
+}
+
 inline void mark(std::vector<bool>& escaped, char32_t first, char32_t last) {
   for (char32_t code_point = first; code_point <= last; ++code_point) escaped[code_point] = true;
 }
@@ -51,14 +60,31 @@ inline char32_t code_point_of(const std::string& hex) {
   return static_cast<char32_t>(std::stoul(hex, nullptr, 16));
 }
 
+// Calls `each(first, last, value)` for every line of `file` that gives a code point or a range
+// (FIRST..LAST) and a value.
+template <typename Each>
+void for_each_range(std::ifstream& file, Each each) {
+  for (std::string line; std::getline(file, line);) {
+    const std::vector<std::string> fields = fields_of(line);
+    if (fields.size() < 2 || fields[0].empty()) continue;
+    const std::size_t dots = fields[0].find("..");
+    const char32_t first = code_point_of(fields[0].substr(0, dots));
+    each(first, dots == std::string::npos ? first : code_point_of(fields[0].substr(dots + 2)),
+         fields[1]);
+  }
+}
+
 }  // namespace unicode_data_detail
 
-// The controls (Cc), the format characters (Cf), the space separators (Zs) but U+0020, the line
-// and paragraph separators (Zl, Zp), and every Default_Ignorable_Code_Point, from the files in
-// `folder`: UnicodeData.txt and DerivedCoreProperties.txt.
-inline UnicodeEscapedSet read_escaped_set(const std::string& folder) {
+// The escaped set: the general categories Cc, Cf, Cs, Co and Cn (every code point that
+// UnicodeData.txt does not list), Zs but U+0020, Zl and Zp, and every
+// Default_Ignorable_Code_Point; and Grapheme_Extend. From the files in `folder`: UnicodeData.txt,
+// DerivedCoreProperties.txt and DerivedAge.txt, as they stood in Unicode `as_of` (such as
+// "15.0.0"): from files of a later version, a code point assigned since then is taken as
+// unassigned, escaped and joining nothing. Files of an earlier version are refused.
+inline UnicodeEscapedSet read_escaped_set(const std::string& folder, const std::string& as_of) {
   using namespace unicode_data_detail;
-  UnicodeEscapedSet set{"", std::vector<bool>(code_points)};
+  UnicodeEscapedSet set{"", std::vector<bool>(code_points, true), std::vector<bool>(code_points)};
   std::ifstream characters = open(folder + "/UnicodeData.txt");
   char32_t range_start = 0;
   for (std::string line; std::getline(characters, line);) {
@@ -73,23 +99,36 @@ inline UnicodeEscapedSet read_escaped_set(const std::string& folder) {
       continue;
     }
     const char32_t first = name.ends_with(", Last>") ? range_start : code_point;
-    if (category == "Cc" || category == "Cf" || category == "Zl" || category == "Zp" ||
-        (category == "Zs" && code_point != U' ')) {
-      mark(set.escaped, first, code_point);
-    }
+    const bool escaped = category == "Cc" || category == "Cf" || category == "Cs" ||
+                         category == "Co" || category == "Zl" || category == "Zp" ||
+                         (category == "Zs" && code_point != U' ');
+    for (char32_t each = first; each <= code_point; ++each) set.escaped[each] = escaped;
   }
   std::ifstream properties = open(folder + "/DerivedCoreProperties.txt");
-  for (std::string line; std::getline(properties, line);) {
-    const std::string version_opening = "# DerivedCoreProperties-";
-    if (line.starts_with(version_opening)) {
-      set.version = line.substr(version_opening.size(), line.find(".txt") - version_opening.size());
-    }
-    const std::vector<std::string> fields = fields_of(line);
-    if (fields.size() < 2 || fields[1] != "Default_Ignorable_Code_Point") continue;
-    const std::size_t dots = fields[0].find("..");
-    const char32_t first = code_point_of(fields[0].substr(0, dots));
-    mark(set.escaped, first,
-         dots == std::string::npos ? first : code_point_of(fields[0].substr(dots + 2)));
+  const std::string version_opening = "# DerivedCoreProperties-";
+  std::string first_line;
+  std::getline(properties, first_line);
+  if (first_line.starts_with(version_opening)) {
+    set.version =
+        first_line.substr(version_opening.size(), first_line.find(".txt") - version_opening.size());
+  }
+  for_each_range(properties, [&](char32_t first, char32_t last, const std::string& property) {
+    if (property == "Default_Ignorable_Code_Point") mark(set.escaped, first, last);
+    if (property == "Grapheme_Extend") mark(set.grapheme_extend, first, last);
+  });
+  if (age_of(set.version) < age_of(as_of)) {
+    throw std::runtime_error("the files in " + folder + " are of Unicode " + set.version +
+                             ", older than " + as_of);
+  }
+  std::vector<bool> assigned(code_points);
+  std::ifstream ages = open(folder + "/DerivedAge.txt");
+  for_each_range(ages, [&](char32_t first, char32_t last, const std::string& age) {
+    if (age_of(age) <= age_of(as_of)) mark(assigned, first, last);
+  });
+  for (char32_t code_point = 0; code_point < code_points; ++code_point) {
+    if (assigned[code_point]) continue;
+    set.escaped[code_point] = true;
+    set.grapheme_extend[code_point] = false;
   }
   return set;
 }
