@@ -6,6 +6,7 @@ Usage: scripts_test.py TOOLS_DIR
 """
 
 import fcntl
+import io
 import os
 import shutil
 import subprocess
@@ -13,6 +14,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 TOOLS = os.path.abspath(sys.argv.pop(1))
 SCRIPTS = sorted(name for name in os.listdir(TOOLS)
@@ -94,24 +96,43 @@ class Scripts(unittest.TestCase):
         self.assertNotIn(b"pkg-here", result.stderr)
 
 
+def zip_of(text):
+    """A zip that holds one member, `text`."""
+    packed = io.BytesIO()
+    with zipfile.ZipFile(packed, "w") as archive:
+        archive.writestr("member", text)
+    return packed.getvalue()
+
+
 class ComparePackages(unittest.TestCase):
     def compare(self, first, second):
-        """Makes the two folders with `first` and `second`, names to contents, and compares."""
+        """Makes the two folders with `first` and `second`, names to contents (bytes or text),
+        and compares; the script must leave nothing in its temporary folder."""
         with tempfile.TemporaryDirectory() as folders:
             for side, files in (("first", first), ("second", second)):
                 os.mkdir(os.path.join(folders, side))
                 for name, contents in files.items():
-                    with open(os.path.join(folders, side, name), "w") as file:
-                        file.write(contents)
-            return subprocess.run(["bash", os.path.join(TOOLS, "compare-packages.sh"),
-                                   os.path.join(folders, "first"), os.path.join(folders, "second")],
-                                  capture_output=True, text=True, timeout=60)
+                    with open(os.path.join(folders, side, name), "wb") as file:
+                        file.write(contents if isinstance(contents, bytes) else contents.encode())
+            scratch = os.path.join(folders, "tmp")
+            os.mkdir(scratch)
+            result = subprocess.run(["bash", os.path.join(TOOLS, "compare-packages.sh"),
+                                     os.path.join(folders, "first"),
+                                     os.path.join(folders, "second")],
+                                    capture_output=True, text=True, timeout=60,
+                                    env=dict(os.environ, TMPDIR=scratch))
+            self.assertEqual(os.listdir(scratch), [], "left behind")
+            return result
 
     def test_tells_the_same_apart_from_what_differs_or_is_missing(self):
         cases = [
             ("the same", {"a.zip": "1", "SHA256SUMS": "s"}, {"a.zip": "1", "SHA256SUMS": "s"}, 0,
              ["the same: SHA256SUMS", "the same: a.zip"]),
-            ("a package that differs", {"a.zip": "1"}, {"a.zip": "2"}, 1, ["differs: a.zip"]),
+            ("a package that differs", {"a.zip": zip_of("1")}, {"a.zip": zip_of("2")}, 1,
+             ["differs: a.zip"]),
+            ("packages that differ and cannot be unpacked",
+             {"a.zip": "1", "b.deb": "x"}, {"a.zip": "2", "b.deb": "y"}, 1,
+             ["differs, cannot unpack: a.zip", "differs, cannot unpack: b.deb"]),
             ("one in the first only", {"a.zip": "1", "b.deb": "1"}, {"a.zip": "1"}, 1,
              ["the same: a.zip", "missing: b.deb, in "]),
             ("one in the second only", {"a.zip": "1"}, {"a.zip": "1", "c.tar.gz": "1"}, 1,
@@ -124,7 +145,7 @@ class ComparePackages(unittest.TestCase):
                 result = self.compare(first, second)
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr)
                 said = [line for line in result.stdout.splitlines()
-                        if line.startswith(("the same:", "differs:", "missing:"))]
+                        if line.startswith(("the same:", "differs", "missing:"))]
                 self.assertEqual([line[:len(start)] for line, start in zip(said, lines)], lines)
                 self.assertEqual(len(said), len(lines))
 

@@ -2,8 +2,9 @@
 # Usage: tools/compare-packages.sh FIRST_FOLDER SECOND_FOLDER
 # Compares, byte for byte, the packages that tools/make-packages.sh made in two folders, and
 # their SHA256SUMS; fails where any differs, and shows how: with diffoscope where it is
-# installed, otherwise by the listings and the contents of the members; fails where a package is
-# in one folder only, or where the first holds none. Installs nothing.
+# installed, otherwise by the listings and the contents of the members, or says that it cannot
+# be unpacked; fails where a package is in one folder only, or where the first holds none.
+# Installs nothing, and leaves nothing behind.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 2 2 "$@"
@@ -35,18 +36,23 @@ unpack() {
   esac
 }
 
+# Says how the packages $1 and $2, which differ, differ: with diffoscope where it is installed,
+# else by their listings and their unpacked members; or, in one line, that one cannot be
+# unpacked.
 show_difference() {
+  rm -rf "$scratch"/*
+  if ! unpack "$1" "$scratch/first" >/dev/null 2>&1 ||
+    ! unpack "$2" "$scratch/second" >/dev/null 2>&1; then
+    echo "differs, cannot unpack: $(basename "$1")"
+    return
+  fi
+  echo "differs: $(basename "$1")"
   if command -v diffoscope >/dev/null 2>&1; then
     diffoscope "$1" "$2" || true
     return
   fi
   diff <(listing "$1") <(listing "$2") || true
-  local scratch
-  scratch=$(mktemp -d)
-  unpack "$1" "$scratch/first"
-  unpack "$2" "$scratch/second"
   diff -r "$scratch/first" "$scratch/second" || true
-  rm -rf "$scratch"
 }
 
 # The packages' names in folder $1, and their sums', one a line.
@@ -58,6 +64,8 @@ names() {
 }
 
 status=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 shopt -s nullglob
 packages=("$first"/*.tar.gz "$first"/*.deb "$first"/*.zip "$first"/*.msi)
 [ ${#packages[@]} -ne 0 ] || refuse "no packages in $first"
@@ -68,7 +76,6 @@ while read -r name; do
   elif cmp -s "$first/$name" "$second/$name"; then
     echo "the same: $name"
   else
-    echo "differs: $name"
     show_difference "$first/$name" "$second/$name"
     status=1
   fi
