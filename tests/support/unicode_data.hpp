@@ -52,6 +52,22 @@ inline unsigned age_of(const std::string& version) {
                                std::stoul(version.substr(dot + 1)));
 }
 
+// The characters of Unicode 15.0 whose Grapheme_Extend Unicode 16.0 turned over: spacing marks
+// that it made Grapheme_Extend, and U+1171E, which became a spacing mark. The list is what ICU 78
+// (Unicode 17.0) says against the files of 15.0.
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+inline constexpr CodePointRange grapheme_extend_turned_in_16_0[] = {
+    {0x0cc0, 0x0cc0},   {0x0cc7, 0x0cc8},   {0x0cca, 0x0ccb},   {0x1715, 0x1715},
+    {0x1734, 0x1734},   {0x1b3b, 0x1b3b},   {0x1b3d, 0x1b3d},   {0x1b43, 0x1b44},
+    {0x1baa, 0x1baa},   {0x1bf2, 0x1bf3},   {0xa953, 0xa953},   {0xa9c0, 0xa9c0},
+    {0x111c0, 0x111c0}, {0x11235, 0x11235}, {0x1134d, 0x1134d}, {0x116b6, 0x116b6},
+    {0x1171e, 0x1171e}, {0x1193d, 0x1193d}, {0x11f41, 0x11f41}, {0x16ff0, 0x16ff1},
+    {0x1d166, 0x1d166}, {0x1d16d, 0x1d16d},
+};
+
 inline void mark(std::vector<bool>& escaped, char32_t first, char32_t last) {
   for (char32_t code_point = first; code_point <= last; ++code_point) escaped[code_point] = true;
 }
@@ -81,7 +97,8 @@ void for_each_range(std::ifstream& file, Each each) {
 // Default_Ignorable_Code_Point; and Grapheme_Extend. From the files in `folder`: UnicodeData.txt,
 // DerivedCoreProperties.txt and DerivedAge.txt, as they stood in Unicode `as_of` (such as
 // "15.0.0"): from files of a later version, a code point assigned since then is taken as
-// unassigned, escaped and joining nothing. Files of an earlier version are refused.
+// unassigned, escaped and joining nothing, and one whose Grapheme_Extend 16.0 turned over as it
+// was. Files of an earlier version are refused.
 inline UnicodeEscapedSet read_escaped_set(const std::string& folder, const std::string& as_of) {
   using namespace unicode_data_detail;
   UnicodeEscapedSet set{"", std::vector<bool>(code_points, true), std::vector<bool>(code_points)};
@@ -129,6 +146,13 @@ inline UnicodeEscapedSet read_escaped_set(const std::string& folder, const std::
     if (assigned[code_point]) continue;
     set.escaped[code_point] = true;
     set.grapheme_extend[code_point] = false;
+  }
+  if (age_of(as_of) < 1600 && age_of(set.version) >= 1600) {
+    for (const CodePointRange& turned : grapheme_extend_turned_in_16_0) {
+      for (char32_t each = turned.first; each <= turned.last; ++each) {
+        set.grapheme_extend[each] = !set.grapheme_extend[each];
+      }
+    }
   }
   return set;
 }
