@@ -118,6 +118,17 @@ struct Run {
     }
   }
 
+  // Single digits on lines that end in CR LF, as files written on Windows have them, from the
+  // LF before each: three bytes each.
+  void take_single_digits_before_cr_lf() {
+    while (byte < stop && byte[2] == '\r' && byte[3] == '\n') {
+      const unsigned digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'};
+      if (digit > 9) return;
+      *cursor++ = value_code::small_digit(digit);
+      byte += 3;
+    }
+  }
+
   // The value of `length` digits, one to eight, at `digits`, the first eight of which are
   // `first_eight`, in the small or binary form; false where it is not a plain value.
   bool take_narrow(const char* digits, const EightBytes& first_eight, std::size_t length,
@@ -169,8 +180,9 @@ struct Run {
     return Wide::taken;
   }
 
-  // The entry after `byte`, of any width, or more white space, as after a carriage return;
-  // false where it is anything else, a word for the general reader.
+  // The entry after `byte`, of any width, or more white space, as after a carriage return, with
+  // the single digits on CR LF lines after it; false where it is anything else, a word for the
+  // general reader.
   bool take_entry() {
     const std::uint32_t sign = byte[1] == '-' ? 1 : 0;
     const bool negative = sign != 0;
@@ -188,6 +200,7 @@ struct Run {
     if (negative || !is_space(byte + 1)) return false;
     do ++byte;
     while (is_space(byte + 1));
+    take_single_digits_before_cr_lf();
     return true;
   }
 };

@@ -62,6 +62,10 @@ TEST(PlainValues, TakesPlainValuesAndLeavesTheRestToTheGeneralReader) {
   const Case cases[] = {
       {" 1 2 3", {1, 2, 3}, ""},
       {"\r\n7\r\n8\t\t9\v0\f5", {7, 8, 9, 0, 5}, ""},
+      // Lines that end in CR LF, as on Windows, and a digit run that another entry breaks.
+      {"\r\n1\r\n2\r\n3\r\n45\r\n6\r\n-7\r\n8\n9\r\n", {1, 2, 3, 45, 6, -7, 8, 9}, ""},
+      {"\r\n1\r\n2\r\nx\r\n3", {1, 2}, "\nx\r\n3"},
+      {"\r\n1\r\n2\r\n-1\r\n3", {1, 2}, "\n-1\r\n3"},
       {" -5 -0 63 -64 64 2047 -2049 524288", {-5, 0, 63, -64, 64, 2047, -2049, 524288}, ""},
       {" 12345678 -87654321 99999999 00000007", {12345678, -87654321, 99999999, 7}, ""},
       {" 123456789 -123456789 1000000000 2147483647 -2147483648 2100000000",
