@@ -768,8 +768,9 @@ TEST(Dialogue, SendsMessagesWithTheOutputWhereBothAreOneDestination) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output,
             first + invalid("\"abc\"") + first + invalid("\"x\"") + first + next() + "3.5\n");
-  // Before the first read, before the read that finds the end, and the last line.
-  EXPECT_EQ(outcome.output_writes, 3);
+  // Before the first read, and the last line: the messages and the prompts between them wait in
+  // standard output's buffer, with no write of their own.
+  EXPECT_EQ(outcome.output_writes, 2);
   // Where the system cannot tell that both are one, each is written through its own handle,
   // standard output before each message, in the same order.
   const Outcome presumed =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -10,11 +11,19 @@
 
 namespace cifre {
 
-// Collects output and hands it to the sink in large blocks. After the first failed write it
-// drops everything, so callers check error() at the points where a failure changes their course.
+// Collects output and hands it to the sink in large blocks, each ending on a page boundary of
+// all that has been sent, as a kernel writes a file fastest: a block that would not end there is
+// cut at the boundary before it, and the bytes after it wait for the next. Only flush() sends a
+// block that ends elsewhere, and the block after it comes back to a boundary. After the first
+// failed write it drops everything, so callers check error() at the points where a failure
+// changes their course.
 class OutputBuffer {
  public:
-  // Collects output in `buffer`, which is not empty.
+  // The boundaries that blocks end on.
+  static constexpr std::size_t page_size = std::size_t{4} << 10;
+
+  // Collects output in `buffer`, which is not empty. Blocks end on boundaries only where it
+  // holds two pages or more.
   OutputBuffer(OutputSink& sink, std::span<char> buffer) : sink_(sink), buffer_(buffer) {
     assert(!buffer.empty());
   }
@@ -23,16 +32,13 @@ class OutputBuffer {
   ~OutputBuffer() = default;
 
   void write(std::string_view text) {
-    if (text.size() > buffer_.size() - used_) {
-      flush();
-      if (text.size() > buffer_.size()) {
-        write_through(text);
-        return;
-      }
+    while (text.size() > buffer_.size() - end_) {
+      const std::size_t fitting = buffer_.size() - end_;
+      append(text.substr(0, fitting));
+      text.remove_prefix(fitting);
+      make_room(1);
     }
-    keep_copies_below(used_);
-    std::memcpy(buffer_.data() + used_, text.data(), text.size());
-    used_ += text.size();
+    append(text);
   }
 
   // The free room at the buffer's end, where a writer puts text of its own and then says how
@@ -40,35 +46,60 @@ class OutputBuffer {
   // sending out what it holds where less is left.
   std::span<char> room(std::size_t least) {
     assert(least <= buffer_.size());
-    if (buffer_.size() - used_ < least) flush();
-    keep_copies_below(used_);
-    return buffer_.subspan(used_);
+    if (buffer_.size() - end_ < least) make_room(least);
+    keep_copies_below(end_);
+    return buffer_.subspan(end_);
   }
   void wrote(std::size_t bytes) {
-    assert(bytes <= buffer_.size() - used_);
-    used_ += bytes;
+    assert(bytes <= buffer_.size() - end_);
+    end_ += bytes;
   }
 
-  // Writes `count` copies of `text`, which must fit in the buffer, non-empty. The buffer is filled
-  // with copies and then handed to the sink as often as needed, so however long the run, it
-  // costs at most one buffer's worth of copying; and the copies stay for the next run of the same
-  // text, as its bytes tell, until other output is written over them.
+  // Writes `count` copies of `text`, which must fit in the buffer, non-empty. A long run is sent
+  // from copies of the text that fill the buffer, however long it is, so that it costs at most
+  // one buffer's worth of copying; and the copies stay for the next run of the same text, as its
+  // bytes tell, until other output is written over them.
   void write_repeated(std::string_view text, std::size_t count);
 
-  // Hands everything buffered to the sink. Returns false once any write has failed.
-  bool flush();
+  // Hands everything buffered to the sink, wherever it ends. Returns false once any write has
+  // failed.
+  bool flush() {
+    send(end_ - begin_);
+    return error_ == 0;
+  }
 
   // 0 while every write has succeeded, otherwise the errno-style code of the first failure.
   [[nodiscard]] ErrorCode error() const { return error_; }
 
  private:
-  void write_through(std::string_view text);
+  void append(std::string_view text) {
+    keep_copies_below(end_);
+    std::memcpy(buffer_.data() + end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  // Sends the first `bytes` of those waiting; the buffer starts again once none are left.
+  void send(std::size_t bytes);
+  // How many of the bytes waiting would end a block on a boundary, the most there are: 0 where
+  // they do not reach one.
+  [[nodiscard]] std::size_t up_to_boundary() const {
+    const ByteCount boundary = (sent_ + (end_ - begin_)) / page_size * page_size;
+    return boundary > sent_ ? static_cast<std::size_t>(boundary - sent_) : 0;
+  }
+  // Makes room for `least` bytes at the buffer's end: sends what waits up to a boundary, and
+  // moves the rest to the buffer's start, or sends it all where that would leave too little.
+  void make_room(std::size_t least);
   // Output is about to be written from `offset` on.
   void keep_copies_below(std::size_t offset) { copies_end_ = std::min(copies_end_, offset); }
+  // Fills [from, to) with copies of `text`, the first starting `phase` bytes into the text.
+  void fill_with_copies(std::string_view text, std::size_t phase, std::size_t from, std::size_t to);
 
   OutputSink& sink_;
   std::span<char> buffer_;
-  std::size_t used_ = 0;
+  // The bytes waiting to be sent are [begin_, end_).
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  // Every byte handed to the sink, which places the boundaries.
+  ByteCount sent_ = 0;
   // The buffer's first copies_end_ bytes are copies of one text of copy_size_ bytes, as
   // write_repeated left them.
   std::size_t copy_size_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,63 @@ TEST(OutputBuffer, TellsARepeatedTextByItsBytes) {
   output.write_repeated(std::string("cd:"), 1);
   output.flush();
   EXPECT_EQ(sink.text, "ab:ab:cd:cd:cd:");
+}
+
+// A kernel writes a file fastest in blocks that end on its pages: every block ends on a page
+// boundary of all that was sent, whichever way the output was written, except the one that a
+// flush sends, and the block after that comes back to a boundary.
+TEST(OutputBuffer, EndsItsBlocksOnPageBoundariesButWhereFlushed) {
+  std::vector<unsigned char> encoded;
+  std::string digits;
+  for (int value = 0; value < 20'000; ++value) {
+    std::array<unsigned char, value_code::max_size> bytes{};
+    encoded.insert(encoded.end(), bytes.data(), value_code::encode(-2147483648, bytes.data()));
+    digits += "-2147483648";
+  }
+  const std::string_view prompt = "Altra cifra (-1=fine): ";
+  const auto copies = [&](std::size_t count) {
+    std::string text;
+    for (std::size_t copy = 0; copy < count; ++copy) text += prompt;
+    return text;
+  };
+  const std::string message(100, 'm');
+  for (const std::size_t size : {std::size_t{64} << 10, std::size_t{10'000}}) {
+    SCOPED_TRACE("a buffer of " + std::to_string(size));
+    std::vector<char> bytes(size);
+    RecordingOutput sink;
+    OutputBuffer output(sink, bytes);
+    std::string expected;
+    std::vector<std::size_t> flushed_at;
+    const auto flush = [&] {
+      output.flush();
+      flushed_at.push_back(expected.size());
+    };
+    output.write("Prima cifra: ");
+    expected += "Prima cifra: ";
+    for (int round = 0; round != 3; ++round) {
+      output.write_repeated(prompt, 30'000);
+      expected += copies(30'000);
+      flush();
+      for (int word = 0; word != 2'000; ++word) {
+        output.write_repeated(prompt, 1);
+        output.write(message);
+        expected += std::string(prompt) + message;
+      }
+    }
+    write_values(output, encoded);
+    expected += digits;
+    flush();
+    EXPECT_EQ(sink.text, expected);
+    std::size_t unaligned = 0;
+    for (const std::size_t end : sink.write_ends) {
+      const bool flushed = std::find(flushed_at.begin(), flushed_at.end(), end) != flushed_at.end();
+      if (end % OutputBuffer::page_size != 0 && !flushed) ++unaligned;
+    }
+    EXPECT_EQ(unaligned, 0U);
+    // Blocks as large as the buffer allows, less a page.
+    EXPECT_LT(static_cast<std::size_t>(sink.writes),
+              expected.size() / (size - OutputBuffer::page_size) + 2 * flushed_at.size() + 2);
+  }
 }
 
 // The asserts are live wherever the tests run: room larger than the buffer is refused.

@@ -26,11 +26,13 @@ class RecordingOutput final : public OutputSink {
     ++writes;
     const std::size_t taken = std::min(bytes.size(), room_ - text.size());
     text.append(bytes.data(), taken);
+    write_ends.push_back(text.size());
     return taken == bytes.size() ? 0 : error_;
   }
 
   std::string text;
   int writes = 0;
+  std::vector<std::size_t> write_ends;  // where each write left the text
 
  private:
   std::size_t room_ = std::numeric_limits<std::size_t>::max();
