@@ -30,9 +30,9 @@ concept Integer = std::integral<Type> && !std::same_as<Type, bool> && !std::same
                   !std::same_as<Type, char32_t> && !std::same_as<Type, wchar_t>;
 
 // A word that the user typed, to be shown between double quotes: at most `most_bytes` of
-// `text` (each byte of input counted once), cut back to the start of a character, and marked as cut where that leaves any of it
-// out or where the word went on past `text` (`went_on`); `from_utf16` when it was decoded from
-// UTF-16, and so may hold what UTF-8 cannot (see Utf16ToUtf8).
+// `text` (each byte of input counted once), cut back to the start of a character, and marked as cut
+// where that leaves any of it out or where the word went on past `text` (`went_on`); `from_utf16`
+// when it was decoded from UTF-16, and so may hold what UTF-8 cannot (see Utf16ToUtf8).
 struct QuotedWord {
   std::string_view text;
   bool went_on = false;
