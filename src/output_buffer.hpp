@@ -61,9 +61,10 @@ class OutputBuffer {
   // bytes tell, until other output is written over them.
   void write_repeated(std::string_view text, std::size_t count);
 
-  // Hands everything buffered to the sink, wherever it ends. Returns false once any write has
-  // failed.
+  // Hands everything buffered to the sink, wherever it ends: up to the last boundary, then the
+  // rest. Returns false once any write has failed.
   bool flush() {
+    send(up_to_boundary());
     send(end_ - begin_);
     return error_ == 0;
   }
