@@ -18,8 +18,9 @@ inline constexpr int exit_failure = 1;
 // buffers often.
 struct DialogueSizes {
   // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
-  std::size_t input_buffer = std::size_t{1} << 18;
-  std::size_t output_buffer = std::size_t{1} << 16;
+  // Output takes the larger share (bench/README.md says why), the two together 320 KiB.
+  std::size_t input_buffer = std::size_t{128} << 10;
+  std::size_t output_buffer = std::size_t{192} << 10;
   // Large blocks keep the cost of taking them, and their bookkeeping, negligible per entry.
   std::size_t store_block = std::size_t{1} << 21;
 };
