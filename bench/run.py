@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
-"""Times cifre against the straightforward baseline on millions of redirected entries.
+"""Times cifre against the straightforward baseline and the floor on millions of redirected entries.
 
-Usage: run.py --cifre PATH --baseline PATH --work DIR [--full]
-       run.py --cifre PATH --wine EXE [--launcher EXE] --work DIR
+Usage: run.py --cifre PATH --baseline PATH --floor PATH --work DIR [--full]
+       run.py --cifre PATH --wine EXE [--launcher EXE --wine-floor EXE] --work DIR
 
 Makes its inputs in a scratch folder inside DIR and removes it at the end. For each input it
 checks that cifre writes byte for byte what the baseline writes, then runs cifre, `cat` (reading
 the input and the expected output: only moving the bytes) and the baseline in turn, and reports
 medians, the ratios that carry from machine to machine, and peak memory per entry. On the
-10-million inputs it also holds cifre to the floors: copying the input away and the expected
-output to a file, with cifre writing to a file too, and `cat` reading the input alone, with the
-output thrown away. It also times a million refused words against a million stored digits, and
-10 million digits in UTF-16 against the same in UTF-8. Last, valgrind counts the instructions per
-entry, where it is installed.
+10-million inputs it also holds cifre to the floor (bench/floor.cpp), which reads the input away
+and writes the expected output from memory in blocks of 128 KiB, as fast as a kernel takes them:
+with the output to a file, and thrown away. It times refused words among stored values, and
+after one, with output and errors into one file, two files, one pipe and two pipes, each against
+the floor writing the same bytes the same way; a million refused words against a million stored
+digits; and 10 million digits in UTF-16 against the same in UTF-8. Last, valgrind counts the
+instructions per entry, where it is installed.
 
-Each measurement is the median of nine runs, but by default the baseline runs once on the
-largest inputs, where it costs most, so that the whole takes about a minute; --full runs the
-baseline nine times there too.
+Each measurement is the median of nine runs, each command run in turn with the one it is held
+to; by default the baseline runs once on the largest inputs, where it costs most, so that the
+whole takes a minute or two; --full runs the baseline nine times there too.
 
 With --wine, it times EXE, the Windows build, under Wine on 10 million redirected digits instead,
 against the native program, with Wine's own start-up (EXE on an input that is only -1) taken out;
@@ -24,8 +26,9 @@ and 200,000 refused words with the errors on a pipe of their own against errors 
 These pipes are Linux pipes, which a program under Wine gets as another kind of handle: with
 --launcher, the tests' launcher (cifre_launcher.exe) hands it Windows' own pipes, and the same
 words are timed with output and errors on one pipe against both into one file, and on two
-pipes against the errors into a file. Wine runs in a prefix of the benchmark's own inside DIR,
-made on the first run.
+pipes against the errors into a file; with --wine-floor too (the floor built for Windows), each
+against the floor writing the same bytes on the same pipes. Wine runs in a prefix of the
+benchmark's own inside DIR, made on the first run.
 """
 
 import argparse
@@ -66,17 +69,21 @@ def say(text, end="\n"):
     print(text, end=end, flush=True)
 
 
-def run_once(command, stdin_path, stdout_path=os.devnull, stderr_path=None, status_expected=0):
+def run_once(command, stdin_path, stdout_path=os.devnull, stderr_path=None, status_expected=0,
+             errors_with_output=False):
     """Runs one command with its standard streams redirected (standard error only when
-    `stderr_path` is given); returns the wall seconds. posix_spawn keeps this script's own share
-    of the time small."""
+    `stderr_path` is given, or with `errors_with_output` where standard output goes, as `2>&1`
+    does); returns the wall seconds. posix_spawn keeps this script's own share of the time
+    small."""
     program = shutil.which(command[0]) or sys.exit(f"{command[0]} is not installed")
     source = os.open(stdin_path, os.O_RDONLY)
     sink = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     messages = os.open(stderr_path or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     try:
         redirections = [(os.POSIX_SPAWN_DUP2, source, 0), (os.POSIX_SPAWN_DUP2, sink, 1)]
-        if stderr_path:
+        if errors_with_output:
+            redirections.append((os.POSIX_SPAWN_DUP2, sink, 2))
+        elif stderr_path:
             redirections.append((os.POSIX_SPAWN_DUP2, messages, 2))
         start = time.perf_counter()
         pid = os.posix_spawn(program, command, os.environ, file_actions=redirections)
@@ -136,18 +143,18 @@ def measure(name, entries, make, args, work):
         "cifre and cat", [[args.cifre], ["cat", "-", expected]], source, 9)
     floors = {}
     if entries >= 10_000_000:
-        # The floors the program is held to: copying the input away and the expected output to
-        # a file, as cifre reads the one and writes the other; and, with the output thrown away,
-        # reading the input alone.
+        # The floor the program is held to: reading the input away and writing the expected
+        # output from memory, into a file and thrown away. (`cat` copies a file into another
+        # inside the kernel, which no program that makes its output can do: no floor.)
         output = os.path.join(work, "output.txt")
-        copy = ["sh", "-c", 'cat >/dev/null && exec cat "$1"', "sh", expected]
-        to_file, copy_times = timed_runs(
-            "cifre and the copy, to a file", [[args.cifre], copy], source, 9, output)
-        floors["x copy, to a file"] = median_ratio(to_file, copy_times)
+        floor = [args.floor, expected]
+        to_file, floor_times = timed_runs(
+            "cifre and the floor, to a file", [[args.cifre], floor], source, 9, output)
+        floors["x floor, to a file"] = median_ratio(to_file, floor_times)
         os.remove(output)
-        thrown_away, read_times = timed_runs(
-            "cifre and cat reading the input", [[args.cifre], ["cat"]], source, 9)
-        floors["x cat reading the input"] = median_ratio(thrown_away, read_times)
+        thrown_away, floor_times = timed_runs(
+            "cifre and the floor, thrown away", [[args.cifre], floor], source, 9)
+        floors["x floor, thrown away"] = median_ratio(thrown_away, floor_times)
     # The baseline costs most on the largest inputs: it runs once there, unless asked for more.
     baseline_runs = 9 if args.full or entries <= 2_000_000 else 1
     [baseline_times] = timed_runs("baseline", [[args.baseline]], source, baseline_runs)
@@ -225,6 +232,67 @@ def measure_refused_words(args, work):
     }
 
 
+# Where a run's output and errors go: into one file or one pipe (`2>&1`), or each into its own.
+ARRANGEMENTS = ("one file", "two files", "one pipe", "two pipes")
+
+
+def run_arranged(command, stdin_path, arrangement, work, status_expected):
+    """Runs `command` with its output and errors arranged as `arrangement` says, the files in
+    `work`, the pipes drained by this script as a caller that captures them does; returns the
+    wall seconds."""
+    output, errors = os.path.join(work, "out.txt"), os.path.join(work, "err.txt")
+    if arrangement == "one file":
+        return run_once(command, stdin_path, output, status_expected=status_expected,
+                        errors_with_output=True)
+    if arrangement == "two files":
+        return run_once(command, stdin_path, output, errors, status_expected=status_expected)
+    with open(stdin_path, "rb") as source:
+        start = time.perf_counter()
+        result = subprocess.run(command, stdin=source, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT if arrangement == "one pipe"
+                                else subprocess.PIPE)
+        elapsed = time.perf_counter() - start
+    if result.returncode != status_expected:
+        sys.exit(f"{command[0]} ended with status {result.returncode}")
+    return elapsed
+
+
+def measure_words_among_values(args, work):
+    """Refused words in bulk: 200,000 after one stored value, and 200,000 each after a stored
+    value, with output and errors in each arrangement, against the floor writing the bytes that
+    cifre wrote the same way, in turn."""
+    inputs = {
+        "200k words after a value": b"5 " + b"x " * 200_000 + b"-1\n",
+        "200k words among values": b"x 1 " * 200_000 + b"-1\n",
+    }
+    source = os.path.join(work, "words.txt")
+    written = {name: os.path.join(work, name) for name in ("both", "out", "err")}
+    results = {}
+    for name, contents in inputs.items():
+        with open(source, "wb") as out:
+            out.write(contents)
+        run_once([args.cifre], source, written["both"], status_expected=1,
+                 errors_with_output=True)
+        run_once([args.cifre], source, written["out"], written["err"], status_expected=1)
+        results[name] = {}
+        for arrangement in ARRANGEMENTS:
+            floor = [args.floor] + ([written["both"]] if arrangement.startswith("one")
+                                    else [written["out"], written["err"]])
+            say(f"{name}, {arrangement}: cifre and the floor run", end="")
+            ratios = []
+            for run in range(1, 10):
+                say(f" {run}/9" if run == 1 else f" {run}", end="")
+                cifre = run_arranged([args.cifre], source, arrangement, work, 1)
+                ratios.append(cifre / run_arranged(floor, source, arrangement, work, 0))
+            say("")
+            results[name][arrangement] = statistics.median(ratios)
+    for path in [source] + list(written.values()) + [os.path.join(work, "out.txt"),
+                                                     os.path.join(work, "err.txt")]:
+        if os.path.exists(path):
+            os.remove(path)
+    return results
+
+
 def measure_utf16(args, work):
     """10 million single digits in UTF-16, as Windows PowerShell 5.1 writes text, against the
     same digits in UTF-8, run in turn."""
@@ -257,7 +325,7 @@ def measure_utf16(args, work):
     }
 
 
-def run_captured(command, stdin_path, messages_path=None):
+def run_captured(command, stdin_path, messages_path=None, status_expected=1):
     """Runs `command`, which refuses words, with its output, and its errors unless
     `messages_path` is given, on pipes that this script reads, as a caller that captures them
     does; returns the wall seconds."""
@@ -266,8 +334,9 @@ def run_captured(command, stdin_path, messages_path=None):
         result = subprocess.run(command, stdin=source, stdout=subprocess.PIPE,
                                 stderr=messages if messages_path else subprocess.PIPE)
         elapsed = time.perf_counter() - start
-    if result.returncode != 1:
-        sys.exit(f"{' '.join(command)} ended with status {result.returncode}, not 1")
+    if result.returncode != status_expected:
+        sys.exit(f"{' '.join(command)} ended with status {result.returncode}, "
+                 f"not {status_expected}")
     return elapsed
 
 
@@ -307,7 +376,7 @@ def measure_windows_pipes(args, wine, refused, only_the_end, work):
                          - launcher_start)
         errors_to_file.append(run_captured(wine, refused, messages))
     say("")
-    return {
+    results = {
         "one pipe": statistics.median(one_pipe),
         "one file": statistics.median(into_one_file),
         "one ratio": statistics.median(p / f for p, f in zip(one_pipe, into_one_file)),
@@ -315,6 +384,40 @@ def measure_windows_pipes(args, wine, refused, only_the_end, work):
         "errors to a file": statistics.median(errors_to_file),
         "two ratio": statistics.median(p / f for p, f in zip(two_pipes, errors_to_file)),
     }
+    if args.wine_floor:
+        results.update(measure_windows_floor(args, launcher, program, refused, work))
+    return results
+
+
+def measure_windows_floor(args, launcher, program, refused, work):
+    """The same words through the same Windows pipes against the floor, built for Windows,
+    writing what cifre wrote on them, in turn."""
+    def windows_path(path):
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+    both, out, err = (os.path.join(work, name) for name in ("both.bin", "out.bin", "err.bin"))
+    with open(refused, "rb") as source:
+        one = subprocess.run(launcher + ["one-pipe", program], stdin=source, capture_output=True)
+    with open(refused, "rb") as source:
+        two = subprocess.run(launcher + ["output-and-errors", program], stdin=source,
+                             capture_output=True)
+    for path, contents in ((both, one.stdout), (out, two.stdout), (err, two.stderr)):
+        with open(path, "wb") as written:
+            written.write(contents)
+    floor = "Z:" + os.path.abspath(args.wine_floor).replace("/", "\\")
+    one_ratios, two_ratios = [], []
+    say("  the same through Windows pipes, cifre and the floor, run", end="")
+    for run in range(1, 8):
+        say(f" {run}/7" if run == 1 else f" {run}", end="")
+        one_ratios.append(run_captured(launcher + ["one-pipe", program], refused)
+                          / run_captured(launcher + ["one-pipe", floor, windows_path(both)],
+                                         refused, status_expected=0))
+        two_ratios.append(
+            run_captured(launcher + ["output-and-errors", program], refused)
+            / run_captured(launcher + ["output-and-errors", floor, windows_path(out),
+                                       windows_path(err)], refused, status_expected=0))
+    say("")
+    return {"one pipe x floor": statistics.median(one_ratios),
+            "two pipes x floor": statistics.median(two_ratios)}
 
 
 def measure_wine(args):
@@ -389,20 +492,27 @@ def measure_wine(args):
             say(f"200k refused words, {name}: {windows_pipes[pipe] * 1000:.0f} ms / "
                 f"{windows_pipes[file] * 1000:.0f} ms, median of pairs {value:.2f} (target <= 3: "
                 f"{'met' if value <= 3 else 'MISSED'})")
+        if "one pipe x floor" in windows_pipes:
+            say(f"200k refused words through Windows pipes against the floor on the same pipes, "
+                f"medians of pairs: one pipe {windows_pipes['one pipe x floor']:.2f}, two pipes "
+                f"{windows_pipes['two pipes x floor']:.2f}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cifre", required=True)
     parser.add_argument("--baseline")
+    parser.add_argument("--floor", help="the floor, bench/floor.cpp built")
     parser.add_argument("--wine", metavar="EXE", help="time the Windows build under Wine")
     parser.add_argument("--launcher", metavar="EXE",
                         help="with --wine, the tests' launcher, to time Windows' own pipes")
+    parser.add_argument("--wine-floor", metavar="EXE",
+                        help="with --launcher, the floor built for Windows")
     parser.add_argument("--work", required=True)
     parser.add_argument("--full", action="store_true", help="nine runs of everything")
     args = parser.parse_args()
-    if not args.wine and not args.baseline:
-        parser.error("--baseline is needed, unless --wine is given")
+    if not args.wine and not (args.baseline and args.floor):
+        parser.error("--baseline and --floor are needed, unless --wine is given")
     os.makedirs(args.work, exist_ok=True)
     if args.wine:
         measure_wine(args)
@@ -414,6 +524,7 @@ def main():
         for name, entries, make in INPUTS:
             results[name] = measure(name, entries, make, args, work)
         refusals = measure_refused_words(args, work)
+        words = measure_words_among_values(args, work)
         utf16 = measure_utf16(args, work)
         instructions = instructions_per_entry(args.cifre, work)
 
@@ -441,11 +552,16 @@ def main():
         ("10M digits time over 1M digits time (target <= 12)", digits["cifre"] / small["cifre"],
          12, False),
     ]
-    say("\nagainst the floors, medians of alternated pairs (targets: 10M digits to a file 1.1, "
-        "10M widest to a file 1.3, 10M digits thrown away 5):")
+    say("\nagainst the floor, medians of alternated pairs (targets: 10M digits to a file 1.15, "
+        "10M widest to a file 1.3):")
     for name in ("10M digits", "10M widest"):
-        say(f"{name:>10}: to a file {results[name]['x copy, to a file']:.2f} x the copy, thrown "
-            f"away {results[name]['x cat reading the input']:.2f} x cat reading the input")
+        say(f"{name:>10}: to a file {results[name]['x floor, to a file']:.2f} x the floor, thrown "
+            f"away {results[name]['x floor, thrown away']:.2f} x the floor")
+    say("\nrefused words against the floor writing the same bytes the same way, medians of "
+        "alternated pairs:")
+    for name, ratios in words.items():
+        say(f"  {name}: " + ", ".join(f"{arrangement} {ratios[arrangement]:.2f}"
+                                       for arrangement in ARRANGEMENTS))
     say(f"\n1M refused words {refusals['refused'] * 1000:.1f} ms, 1M stored digits "
         f"{refusals['stored'] * 1000:.1f} ms")
     checks.append(("1M refused words over 1M stored digits, median of pairs (target <= 10)",
