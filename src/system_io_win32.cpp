@@ -49,6 +49,10 @@ constexpr std::size_t console_transfer_limit = std::size_t{8} << 10;
 constexpr std::size_t console_units = console_transfer_limit / sizeof(char16_t);
 // ReadFile and WriteFile count in DWORDs.
 constexpr std::size_t largest_transfer = std::size_t{1} << 30;
+// A pipe takes a large write in pieces as its reader drains it; under Wine each piece costs a
+// round trip to its server, and writes of 192 KiB through a pipe drained at once took 1.6 times
+// as long as the same bytes in writes of 64 KiB (bench/README.md).
+constexpr std::size_t largest_pipe_write = std::size_t{64} << 10;
 
 // The pauses before trying a stream again: short at first, so that what comes soon is taken at
 // once, then longer, so that a long wait costs no processor time.
@@ -295,7 +299,9 @@ class WindowsOutput final : public OutputSink {
     }
     while (!bytes.empty()) {
       const Transferred written = transfer(judge_write, stream_.kind, [&](DWORD* count) {
-        const std::size_t most = pipe_took_nothing_ ? stream_.pipe_buffer_size : largest_transfer;
+        const std::size_t most = pipe_took_nothing_                 ? stream_.pipe_buffer_size
+                                 : stream_.kind == HandleKind::pipe ? largest_pipe_write
+                                                                    : largest_transfer;
         const BOOL done =
             WriteFile(stream_.handle, bytes.data(), dword_size(bytes.size(), most), count, nullptr);
         if (done != 0 && *count == 0 && stream_.kind == HandleKind::pipe) pipe_took_nothing_ = true;
