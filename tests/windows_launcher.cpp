@@ -2,7 +2,7 @@
 // or drains it, and ends with the program's exit status. What the program writes elsewhere goes
 // straight to the launcher's own standard output and error.
 //
-// Usage: cifre_launcher KIND PROGRAM
+// Usage: cifre_launcher KIND PROGRAM [ARGUMENT...]
 //   non-blocking-input   input from a pipe in PIPE_NOWAIT mode, fed in pieces a moment later,
 //                        with an empty write among them
 //   non-blocking-output  output into a PIPE_NOWAIT pipe of 4 KiB that is drained late
@@ -92,14 +92,17 @@ void write_all(HANDLE handle, std::string_view bytes) {
   if (written != bytes.size()) fail("a whole WriteFile");
 }
 
-HANDLE start(const char* program, HANDLE input, HANDLE output, HANDLE error = nullptr) {
+// The program, and any arguments for it, as the launcher was given them.
+std::string command_line;
+
+HANDLE start(HANDLE input, HANDLE output, HANDLE error = nullptr) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = output;
   startup.hStdError = error != nullptr ? error : inheritable(GetStdHandle(STD_ERROR_HANDLE));
-  std::string command = std::string("\"") + program + "\"";
+  std::string command = command_line;
   PROCESS_INFORMATION process{};
   check(CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &process),
@@ -152,17 +155,19 @@ HANDLE own_output() { return inheritable(GetStdHandle(STD_OUTPUT_HANDLE)); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    (void)std::fprintf(stderr, "usage: cifre_launcher KIND PROGRAM\n");
+  if (argc < 3) {
+    (void)std::fprintf(stderr, "usage: cifre_launcher KIND PROGRAM [ARGUMENT...]\n");
     return 2;
   }
   const std::string_view kind = argv[1];
-  const char* program = argv[2];
+  for (int argument = 2; argument < argc; ++argument) {
+    command_line += std::string(argument == 2 ? "" : " ") + "\"" + argv[argument] + "\"";
+  }
 
   if (kind == "non-blocking-input") {
     const Pipe pipe = anonymous_pipe(0, true);
     set_pipe_mode(pipe.read, PIPE_READMODE_BYTE | PIPE_NOWAIT);
-    HANDLE process = start(program, pipe.read, own_output());
+    HANDLE process = start(pipe.read, own_output());
     CloseHandle(pipe.read);
     for (const std::string_view piece : {"5 ", "", "6 ", "-1\r\n"}) {
       Sleep(200);
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
   if (kind == "non-blocking-output") {
     const Pipe pipe = anonymous_pipe(4096, false);
     set_pipe_mode(pipe.write, PIPE_READMODE_BYTE | PIPE_NOWAIT);
-    HANDLE process = start(program, own_input(), pipe.write);
+    HANDLE process = start(own_input(), pipe.write);
     CloseHandle(pipe.write);
     drain_late(pipe.read);
     return status_of(process);
@@ -191,7 +196,7 @@ int main(int argc, char** argv) {
     }
     HANDLE program_end = inheritable(server);
     CloseHandle(server);
-    HANDLE process = start(program, own_input(), program_end);
+    HANDLE process = start(own_input(), program_end);
     CloseHandle(program_end);  // the pipe ends with the program
     drain_late(client);
     return status_of(process);
@@ -203,7 +208,7 @@ int main(int argc, char** argv) {
                                 &inherited, OPEN_EXISTING, 0, nullptr);
     if (client == INVALID_HANDLE_VALUE) fail("CreateFile on the pipe");
     const Pipe errors = anonymous_pipe(0, false);
-    HANDLE process = start(program, own_input(), client, errors.write);
+    HANDLE process = start(own_input(), client, errors.write);
     CloseHandle(client);
     CloseHandle(errors.write);
     HANDLE copier = CreateThread(nullptr, 0, copy_to_own_errors, errors.read, 0, nullptr);
@@ -223,7 +228,7 @@ int main(int argc, char** argv) {
   }
   if (kind == "one-pipe") {
     const Pipe both = anonymous_pipe(0, false);
-    HANDLE process = start(program, own_input(), both.write, both.write);
+    HANDLE process = start(own_input(), both.write, both.write);
     CloseHandle(both.write);
     drain(both.read);
     return status_of(process);
@@ -231,7 +236,7 @@ int main(int argc, char** argv) {
   if (kind == "output-and-errors") {
     const Pipe output = anonymous_pipe(0, false);
     const Pipe errors = anonymous_pipe(0, false);
-    HANDLE process = start(program, own_input(), output.write, errors.write);
+    HANDLE process = start(own_input(), output.write, errors.write);
     CloseHandle(output.write);
     CloseHandle(errors.write);
     HANDLE copier = CreateThread(nullptr, 0, copy_to_own_errors, errors.read, 0, nullptr);
@@ -247,7 +252,7 @@ int main(int argc, char** argv) {
                           messages ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE : PIPE_TYPE_BYTE);
     HANDLE client = reading_client();
     if (messages) set_pipe_mode(client, PIPE_READMODE_MESSAGE);
-    HANDLE process = start(program, client, own_output());
+    HANDLE process = start(client, own_output());
     CloseHandle(client);
     if (messages) {
       std::string large;
@@ -268,11 +273,11 @@ int main(int argc, char** argv) {
         CreateFileA(".", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     &inherited, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (directory == INVALID_HANDLE_VALUE) fail("CreateFile on a directory");
-    return status_of(start(program, directory, own_output()));
+    return status_of(start(directory, own_output()));
   }
   if (kind == "listening-pipe") {
     HANDLE server = named_pipe_server(PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE);
-    return status_of(start(program, inheritable(server), own_output()));
+    return status_of(start(inheritable(server), own_output()));
   }
   (void)std::fprintf(stderr, "cifre_launcher: unknown kind %s\n", argv[1]);
   return 2;
