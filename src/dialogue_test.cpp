@@ -381,6 +381,10 @@ TEST(Dialogue, LeavesTheInputAtAWordBoundaryWhenWritingFails) {
       {"a number cut short", "1 2 345 -1\n", 6, first.size(), 4, 1},
       {"a refused word cut short", "1 2 abcdef -1\n", 6, first.size(), 4, 1},
       {"between two words", "1 2 3 -1\n", 4, first.size(), 4, 1},
+      // In UTF-16 a word's characters take other counts of bytes than in the text it is read
+      // as: the word starts in the last read, where the count is exact (see TextInput).
+      {"a refused word of accents cut short, in UTF-16", utf16(u"1 2 \u00e8\u00e8\u00e8 -1\n"), 14,
+       first.size(), 10, 1},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);

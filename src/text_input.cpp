@@ -143,13 +143,25 @@ void TextInput::decode() {
     raw[raw_size_++] = static_cast<char>(leftover);  // its partner comes with the next read
   }
   pending_ = decoded_.first(piece_text_);
+#ifndef NDEBUG
+  const auto last_multibyte = std::find_if(pending_.rbegin(), pending_.rend(), [](char byte) {
+    return static_cast<unsigned char>(byte) >= 0x80;
+  });
+  if (last_multibyte != pending_.rend()) {
+    multibyte_end_ =
+        text_before_piece_ + static_cast<std::size_t>(pending_.rend() - last_multibyte);
+  }
+#endif
 }
 
 ByteCount TextInput::source_bytes_of(ByteCount used) const {
   if (!decodes_utf16()) return used;
   if (used < text_before_piece_) {
-    // Nothing comes back from before the last read but the characters of one entry, a sign and
-    // digits (see InputSource::give_back): one unit each.
+    // Nothing comes back from before the last piece but the characters of one entry, a sign and
+    // digits (see InputSource::give_back), one unit each. That holds because output fails only
+    // at a read with something to show: the first read after a value was stored, and a word
+    // that goes on past that read started after it.
+    assert(used >= multibyte_end_);
     return source_before_piece_ - 2 * (text_before_piece_ - used);
   }
   ByteCount source = source_before_piece_;

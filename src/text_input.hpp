@@ -72,6 +72,9 @@ class TextInput final : public InputSource {
   std::size_t piece_source_ = 0;
   ByteCount text_before_piece_ = 0;
   ByteCount source_before_piece_ = 0;
+  // Where the last character of more than one byte ended in the text handed on, kept where the
+  // asserts are live: before the last piece, only ASCII may be given back (see give_back()).
+  ByteCount multibyte_end_ = 0;
 };
 
 }  // namespace cifre
