@@ -38,9 +38,7 @@ Bytes load(const char* path) {
   }
   return bytes;
 }
-int read_some(char* into, std::size_t size) {
-  return _read(0, into, static_cast<unsigned>(size));
-}
+int read_some(char* into, std::size_t size) { return _read(0, into, static_cast<unsigned>(size)); }
 bool write_some(int descriptor, std::span<const char> bytes) {
   return _write(descriptor, bytes.data(), static_cast<unsigned>(bytes.size())) ==
          static_cast<int>(bytes.size());
