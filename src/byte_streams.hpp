@@ -1,3 +1,6 @@
+// The byte streams that the dialogue reads and writes, as interfaces that each system and each
+// test implements; with the error codes and byte counts they report.
+
 #pragma once
 
 #include <cstddef>

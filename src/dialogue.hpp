@@ -1,3 +1,6 @@
+// The dialogue: the whole exchange with the user, from the first prompt to the number, run over
+// streams that the caller gives.
+
 #pragma once
 
 #include <cstddef>

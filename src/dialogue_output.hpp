@@ -1,3 +1,6 @@
+// Standard output as the dialogue writes it: the prompts, counted and written in blocks, and the
+// number at the end.
+
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The entered-value list: the values in entry order, kept compactly in blocks of memory.
+
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The reader: whole numbers taken from the input as formatted extraction takes them, and the
+// words it refuses.
+
 #pragma once
 
 #include <array>

@@ -1,3 +1,5 @@
+// The characters that a quoted word shows escaped, by Unicode's classes.
+
 #pragma once
 
 #include <string_view>

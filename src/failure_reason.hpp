@@ -1,3 +1,5 @@
+// The reason for a failed read or write, in Italian where the program knows it.
+
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Windows' own words for a Windows failure.
+
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,5 @@
+// Where the store and the buffers take their memory, through one seam that tests can make fail.
+
 #pragma once
 
 #include <cstddef>

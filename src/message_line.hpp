@@ -1,3 +1,6 @@
+// One line for standard error, built without allocating: texts, numbers, failures and quoted
+// words.
+
 #pragma once
 
 #include <algorithm>
