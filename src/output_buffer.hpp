@@ -1,3 +1,5 @@
+// The output buffer: bytes collected and handed to a sink in large blocks that end on pages.
+
 #pragma once
 
 #include <algorithm>

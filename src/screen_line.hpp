@@ -1,3 +1,5 @@
+// The terminal's line, and the rule that starts the number and each message on a line of its own.
+
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What the dialogue is told of its surroundings: line ends, the terminal, where the streams go.
+
 #pragma once
 
 #include <cstddef>

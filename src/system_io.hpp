@@ -1,3 +1,5 @@
+// The system layer: the standard streams and the process's own settings, one file per system.
+
 #pragma once
 
 #include "byte_streams.hpp"

@@ -1,3 +1,5 @@
+// Standard input as text: a UTF-8 mark skipped, and UTF-16 decoded into UTF-8.
+
 #pragma once
 
 #include <cstddef>

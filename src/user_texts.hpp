@@ -1,12 +1,13 @@
+// Every text of the program's own that the user reads, in one place: the prompts, what a
+// refused word is told, the messages and the reasons they give, and the close prompt. Only the
+// system's own words for a failure that the table below does not hold come from elsewhere.
+
 #pragma once
 
 #include <array>
 #include <cerrno>
 #include <string_view>
 
-// Every text of the program's own that the user reads, in one place: the prompts, what a
-// refused word is told, the messages and the reasons they give, and the close prompt. Only the
-// system's own words for a failure that the table below does not hold come from elsewhere.
 namespace cifre::user_texts {
 
 inline constexpr std::string_view first_prompt = "Prima cifra dopo la virgola (-1=fine): ";

@@ -1,9 +1,3 @@
-#pragma once
-
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-
 // Signed 32-bit integers in few bytes, each value in one of three forms that its first byte tells
 // apart by its lowest bits:
 //
@@ -20,6 +14,13 @@
 // The widest values are kept as decimal digits because they are written as decimal digits: a
 // value is converted between text and the stored form with a few shifts, where a binary form
 // would take a division for every pair of digits on the way out.
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 namespace cifre::value_code {
 
 inline constexpr std::size_t max_size = 5;

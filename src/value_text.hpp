@@ -1,3 +1,5 @@
+// The stored values as decimal text, written straight into the output buffer.
+
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,10 @@
+// The Win32 values that the program's portable judgments of Windows' streams tell apart, as the
+// Windows headers define them; system_io_win32.cpp checks each against them.
+
 #pragma once
 
 #include <cstdint>
 
-// The Win32 values that the program's portable judgments of Windows' streams tell apart, as the
-// Windows headers define them; system_io_win32.cpp checks each against them.
 namespace cifre {
 
 // The Win32 error codes that the program tells apart, as <winerror.h> defines them.

@@ -1,3 +1,6 @@
+// What a Windows standard stream's handle is, and where output and errors go, judged from what
+// the system said: portable, so that every system's tests try it.
+
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,6 @@
+// What a read or a write on a Windows standard stream came to, judged from the codes the system
+// gave: portable, so that every system's tests try it.
+
 #pragma once
 
 #include <cstdint>
