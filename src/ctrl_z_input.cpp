@@ -1,3 +1,5 @@
+// An input that ends at the first Ctrl-Z, as Windows programs' input does.
+
 #include "ctrl_z_input.hpp"
 
 #include <cstring>

@@ -1,3 +1,7 @@
+// The exchange with the user, from the first prompt to the number: Dialogue wires the reading,
+// the keeping and the writing together and runs the entries through them; run_dialogue finds
+// the memory they work in.
+
 #include "dialogue.hpp"
 
 #include <array>
@@ -17,10 +21,6 @@
 #include "text_input.hpp"
 #include "tied_input.hpp"
 #include "user_texts.hpp"
-
-// The exchange with the user, from the first prompt to the number: Dialogue wires the reading,
-// the keeping and the writing together and runs the entries through them; run_dialogue finds
-// the memory they work in.
 
 namespace cifre {
 namespace {

@@ -1,3 +1,5 @@
+// Standard output as the dialogue writes it: the number at the end.
+
 #include "dialogue_output.hpp"
 
 #include "entered_values.hpp"

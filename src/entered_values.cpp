@@ -1,3 +1,5 @@
+// The entered-value list: its blocks, taken and given back.
+
 #include "entered_values.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The reader: refilling its buffer, and the words it refuses.
+
 #include "entry_reader.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The characters that a quoted word shows escaped: a search of Unicode's ranges.
+
 #include "escaped_characters.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The reason for a failed read or write: the program's Italian table, and the C library's words.
+
 #include "failure_reason.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Windows' own words for a Windows failure, from FormatMessage.
+
 #include "failure_reason_win32.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The program: the system's standard streams handed to the dialogue, and its status returned.
+
 #include "dialogue.hpp"
 #include "system_io.hpp"
 

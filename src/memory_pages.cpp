@@ -1,3 +1,5 @@
+// The system's memory, and taking the largest block that memory allows.
+
 #include "memory_pages.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// One line for standard error: how failures and refused words are written in it.
+
 #include "message_line.hpp"
 
 #include <algorithm>

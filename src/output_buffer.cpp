@@ -1,3 +1,5 @@
+// The output buffer: sending blocks, making room, and runs of one repeated text.
+
 #include "output_buffer.hpp"
 
 #include <algorithm>

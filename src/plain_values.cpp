@@ -1,3 +1,5 @@
+// The fast path: runs of plain values taken straight from the reader's buffer into the store.
+
 #include "plain_values.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The system layer on POSIX: the standard streams by their descriptors, and the signals.
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>

@@ -1,3 +1,6 @@
+// The system layer on Windows: the standard streams by their handles, the console in UTF-16, and
+// the waits that non-blocking pipes need.
+
 #include <algorithm>
 #include <array>
 #include <atomic>

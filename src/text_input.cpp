@@ -1,3 +1,5 @@
+// Standard input as text: the byte-order marks, UTF-16 decoded, and what goes back to the source.
+
 #include "text_input.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Standard input tied to standard output: what was written is shown before every read.
+
 #include "tied_input.hpp"
 
 namespace cifre {

@@ -1,3 +1,5 @@
+// UTF-8 as the program takes it: sequences told apart, and UTF-16 turned into it.
+
 #include "utf8.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The stored values as decimal text: a table for small ones, eight digits at a time for others.
+
 #include "value_text.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What a Windows standard stream's handle is, and where output and errors go.
+
 #include "windows_handles.hpp"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// What a read or a write on a Windows standard stream came to.
+
 #include "windows_outcomes.hpp"
 
 #include <cerrno>
