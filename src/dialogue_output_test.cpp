@@ -1,3 +1,5 @@
+// Tests of standard output as the dialogue writes it: counted prompts, the number, the line.
+
 #include "dialogue_output.hpp"
 
 #include <gtest/gtest.h>

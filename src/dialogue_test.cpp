@@ -1,3 +1,6 @@
+// Tests of the whole dialogue, driven in-process through scripted streams: outputs, messages,
+// statuses and what is left of the input.
+
 #include "dialogue.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the entered-value list: values kept in order across blocks, and memory running out.
+
 #include "entered_values.hpp"
 
 #include <gtest/gtest.h>

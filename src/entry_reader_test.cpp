@@ -1,3 +1,5 @@
+// Tests of the reader, held to the standard library's formatted extraction.
+
 #include "entry_reader.hpp"
 
 #include <gtest/gtest.h>

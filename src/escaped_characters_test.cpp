@@ -1,3 +1,5 @@
+// Tests of the escaped set and Grapheme_Extend, held to Unicode's own files.
+
 #include "escaped_characters.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of taking the largest block of memory that is left.
+
 #include "memory_pages.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of a line for standard error: quoted words, numbers and failures.
+
 #include "message_line.hpp"
 
 #include <gtest/gtest.h>

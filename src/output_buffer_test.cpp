@@ -1,3 +1,5 @@
+// Tests of the output buffer: repeated texts, and blocks that end on pages.
+
 #include "output_buffer.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the fast path: what it takes, and what it leaves to the general reader.
+
 #include "plain_values.hpp"
 
 #include <gtest/gtest.h>

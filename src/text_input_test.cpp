@@ -1,3 +1,5 @@
+// Tests of standard input as text: marks, UTF-16 and what goes back to the source.
+
 #include "text_input.hpp"
 
 #include <gtest/gtest.h>

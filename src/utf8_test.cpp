@@ -1,3 +1,5 @@
+// Tests of UTF-8 sequences and the UTF-16 decoder.
+
 #include "utf8.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the values' compact forms: every boundary of every form, both ways.
+
 #include "value_code.hpp"
 
 #include <gtest/gtest.h>

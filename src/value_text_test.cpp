@@ -1,3 +1,5 @@
+// Tests of the values written as decimal text.
+
 #include "value_text.hpp"
 
 #include <gtest/gtest.h>

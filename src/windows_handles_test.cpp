@@ -1,3 +1,5 @@
+// Tests of the judgments of Windows' handles: their kinds, and where output and errors go.
+
 #include "windows_handles.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the judgments of what a read or a write on a Windows stream came to.
+
 #include "windows_outcomes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Whether the tests run under qemu-user, where death tests cannot run.
+
 #pragma once
 
 namespace cifre::test_support {

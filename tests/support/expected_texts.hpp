@@ -1,9 +1,9 @@
-#pragma once
-
 // Every text the user reads, as tests/expected_texts.json pins it for every test, with the
 // messages that the tests build from them. The tests and the fuzzer use these and never the
 // program's own: a text changed in src/user_texts.hpp and not there fails to compile here, in
 // one place, rather than in a test that waits in vain for it.
+
+#pragma once
 
 #include <algorithm>
 #include <string>

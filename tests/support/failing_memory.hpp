@@ -1,3 +1,5 @@
+// Memory that refuses where a test says, to drive the dialogue out of memory.
+
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// A buffer with guard bytes after it, to catch a write past its end.
+
 #pragma once
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#pragma once
-
 // The entries of a text as the standard formatted extraction of a signed 32-bit integer reads
 // them, with the reader's rule for a failed extraction added: the word it stopped in is
 // discarded up to the next white space. Tests and the fuzzer hold EntryReader to this.
+
+#pragma once
 
 #include <cstdint>
 #include <sstream>

@@ -1,7 +1,7 @@
-#pragma once
-
 // In-memory ends for the byte streams, for driving the reader and the dialogue in tests and in
 // the fuzzer.
+
+#pragma once
 
 #include <algorithm>
 #include <cerrno>

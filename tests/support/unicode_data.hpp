@@ -1,8 +1,8 @@
-#pragma once
-
 // Unicode's own account of the characters that a quoted word shows escaped, read from the
 // Unicode Character Database's files (Debian's unicode-data package), for the tests and the
 // fuzzer to hold the program to: nothing here comes from the program.
+
+#pragma once
 
 #include <cstddef>
 #include <fstream>

@@ -1,6 +1,6 @@
-#pragma once
-
 // Text as Windows tools write it in UTF-16, for tests.
+
+#pragma once
 
 #include <string>
 #include <string_view>
