@@ -13,20 +13,24 @@
 namespace cifre {
 namespace {
 
-// cppcheck does not follow the members read through std::optional.
+// A byte-order mark. Its bytes are kept in place, not pointed to, so that the table is constant
+// data. (cppcheck does not follow the members read through std::optional.)
 struct Mark {
-  std::string_view bytes;
+  std::array<char, 3> start;
+  std::size_t size;
   bool utf16;       // cppcheck-suppress unusedStructMember
   bool big_endian;  // cppcheck-suppress unusedStructMember
+
+  [[nodiscard]] constexpr std::string_view bytes() const { return {start.data(), size}; }
 };
 
 constexpr std::array<Mark, 3> stream_marks = {{
-    {"\xef\xbb\xbf", false, false},
-    {"\xff\xfe", true, false},
-    {"\xfe\xff", true, true},
+    {{'\xef', '\xbb', '\xbf'}, 3, false, false},
+    {{'\xff', '\xfe'}, 2, true, false},
+    {{'\xfe', '\xff'}, 2, true, true},
 }};
 // Units without a mark are little-endian, as the console hands them over: U+FEFF is their mark.
-constexpr std::array<Mark, 1> console_marks = {{{"\xff\xfe", true, false}}};
+constexpr std::array<Mark, 1> console_marks = {{{{'\xff', '\xfe'}, 2, true, false}}};
 
 }  // namespace
 
@@ -53,14 +57,14 @@ void TextInput::decide() {
   for (;;) {
     const std::string_view start(raw.data(), raw_size_);
     const auto match = std::find_if(marks.begin(), marks.end(), [&](const Mark& mark) {
-      return start.starts_with(mark.bytes);
+      return start.starts_with(mark.bytes());
     });
     if (match != marks.end()) {
       found = *match;
       break;
     }
     if (std::none_of(marks.begin(), marks.end(),
-                     [&](const Mark& mark) { return mark.bytes.starts_with(start); })) {
+                     [&](const Mark& mark) { return mark.bytes().starts_with(start); })) {
       break;
     }
     const ReadResult result = source_.read(raw.subspan(raw_size_));
@@ -72,7 +76,7 @@ void TextInput::decide() {
       break;
     }
   }
-  mark_size_ = found ? found->bytes.size() : 0;
+  mark_size_ = found ? found->size : 0;
   if (found ? !found->utf16 : !utf16_without_mark_) {
     form_ = Form::bytes;
     pending_ = raw.subspan(mark_size_, raw_size_ - mark_size_);
