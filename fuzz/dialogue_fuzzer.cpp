@@ -41,6 +41,7 @@
 #include "entry_reader.hpp"
 #include "escaped_characters.hpp"
 #include "expected_texts.hpp"
+#include "failing_memory.hpp"
 #include "reference_extraction.hpp"
 #include "scripted_streams.hpp"
 #include "unicode_data.hpp"
@@ -531,7 +532,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings.own_console) surroundings.terminal.own_console = &console;
   Pasted pasted(input);
   if (settings.typed_ahead) surroundings.terminal.typed_ahead = &pasted;
-  const int status = cifre::run_dialogue(input, output, diagnostics, surroundings, settings.sizes);
+  cifre::test_support::FailingMemory memory;
+  const int status =
+      cifre::run_dialogue(input, output, diagnostics, cifre::test_support::dialogue_storage(),
+                          memory, surroundings, settings.sizes);
 
   // The text as the program takes it: decoded, and up to a Ctrl-Z where that ends the input.
   const bool console_utf16 = surroundings.input_in_utf16;

@@ -4,11 +4,9 @@
 
 #include "dialogue.hpp"
 
-#include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 
 #include "ctrl_z_input.hpp"
@@ -25,37 +23,16 @@
 namespace cifre {
 namespace {
 
-// UTF-16 input on its way to UTF-8 (see text_input.hpp): static, so that it costs nothing where
-// the input is not UTF-16, and needs no memory from the system.
-constexpr std::size_t utf16_unit_count = std::size_t{16} << 10;
-std::array<char16_t, utf16_unit_count> utf16_units;
-std::array<char, Utf16ToUtf8::most_bytes(utf16_unit_count) + Utf16ToUtf8::most_final_bytes>
-    utf16_decoded;
-
-// Messages on their way to standard error where it is not standard output's destination: room
-// for a thousand or so, so that a flood of refused words leaves in few writes, which a Windows
-// pipe takes at a cost each (bench/README.md), and static, so that it needs no memory from the
-// system.
-std::array<char, std::size_t{64} << 10> message_bytes;
-
-// A caller's mistake that no dialogue could run with: says so, and ends the program, in every
-// build.
-void require(bool condition, const char* what) {
-  if (condition) return;
-  (void)std::fprintf(stderr, "cifre: %s\n", what);
-  std::abort();
-}
-
 class Dialogue {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-           const Surroundings& surroundings, std::span<char> input_buffer,
+           DialogueStorage& storage, const Surroundings& surroundings, std::span<char> input_buffer,
            std::span<char> output_buffer, EnteredValues& entered_values)
       : surroundings_(surroundings),
         screen_line_(surroundings.terminal),
         output_(output, output_buffer, surroundings.line_end, screen_line_),
-        messages_(diagnostics, message_bytes),
-        text_input_(input, surroundings.input_in_utf16, utf16_units, utf16_decoded),
+        messages_(diagnostics, storage.message_bytes),
+        text_input_(input, surroundings.input_in_utf16, storage.utf16_units, storage.utf16_decoded),
         tied_input_(text_input_, output_, messages_, screen_line_),
         ctrl_z_input_(tied_input_),
         reader_(
@@ -225,29 +202,22 @@ class DialogueBuffer {
   std::span<char> bytes_;
 };
 
-constexpr std::size_t fallback_buffer_size = std::size_t{4} << 10;
-std::array<char, fallback_buffer_size> fallback_input_buffer;
-std::array<char, fallback_buffer_size> fallback_output_buffer;
-// The values' first block, static too: the first values need no memory from the system, so that
-// what the C++ runtime takes before main, or fails to take near the least memory the program
-// starts in, only changes the buffers' size, a page at a time, never the values kept.
-alignas(std::max_align_t) std::array<unsigned char, std::size_t{64} << 10> first_block_of_values;
-
 }  // namespace
 
 int run_dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
-                 const Surroundings& surroundings, const DialogueSizes& sizes, Memory& memory) {
-  require(sizes.input_buffer >= EntryReader::smallest_buffer,
-          "the input buffer cannot hold a byte and the sentinel");
-  require(sizes.output_buffer >= DialogueOutput::smallest_buffer,
-          "the output buffer cannot hold a prompt");
-  require(sizes.store_block >= EnteredValues::smallest_block_size,
-          "a store block cannot hold the widest value");
+                 DialogueStorage& storage, Memory& memory, const Surroundings& surroundings,
+                 const DialogueSizes& sizes) {
+  assert(sizes.input_buffer >= EntryReader::smallest_buffer &&
+         "the input buffer cannot hold a byte and the sentinel");
+  assert(sizes.output_buffer >= DialogueOutput::smallest_buffer &&
+         "the output buffer cannot hold a prompt");
+  assert(sizes.store_block >= EnteredValues::smallest_block_size &&
+         "a store block cannot hold the widest value");
   EnteredValues entered_values(sizes.store_block, memory);
-  entered_values.start_in(first_block_of_values);
-  const DialogueBuffer input_buffer(memory, sizes.input_buffer, fallback_input_buffer);
-  const DialogueBuffer output_buffer(memory, sizes.output_buffer, fallback_output_buffer);
-  return Dialogue(input, output, diagnostics, surroundings, input_buffer.bytes(),
+  entered_values.start_in(storage.first_block_of_values);
+  const DialogueBuffer input_buffer(memory, sizes.input_buffer, storage.fallback_input_buffer);
+  const DialogueBuffer output_buffer(memory, sizes.output_buffer, storage.fallback_output_buffer);
+  return Dialogue(input, output, diagnostics, storage, surroundings, input_buffer.bytes(),
                   output_buffer.bytes(), entered_values)
       .run();
 }

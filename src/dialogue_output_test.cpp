@@ -10,6 +10,7 @@
 
 #include "entered_values.hpp"
 #include "expected_texts.hpp"
+#include "failing_memory.hpp"
 #include "scripted_streams.hpp"
 
 namespace cifre {
@@ -29,7 +30,8 @@ TEST(DialogueOutput, KeepsTheScreenLineAsItWrites) {
     bool open;
     std::string written;
   };
-  const EnteredValues no_values(64);
+  test_support::FailingMemory memory;
+  const EnteredValues no_values(64, memory);
   const Case cases[] = {
       {"a prompt leaves the line open",
        [](DialogueOutput& output, ScreenLine&) { output.ask_for_first(); }, true, first},

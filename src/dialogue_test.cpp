@@ -149,8 +149,10 @@ Outcome run_script(const Script& script) {
   if (script.pasted) surroundings.terminal.typed_ahead = &paste;
 
   Outcome outcome;
-  outcome.status = run_dialogue(input, output, diagnostics, surroundings, script.sizes,
-                                script.memory != nullptr ? *script.memory : system_memory());
+  FailingMemory plain_memory;
+  outcome.status = run_dialogue(input, output, diagnostics, test_support::dialogue_storage(),
+                                script.memory != nullptr ? *script.memory : plain_memory,
+                                surroundings, script.sizes);
   outcome.output = output.text;
   outcome.diagnostics = separate_diagnostics.text;
   outcome.output_writes = output.writes;
@@ -276,10 +278,11 @@ const DialogueCase dialogue_cases[] = {
      failure(expected::read_failure_opening, expected::input_output_error), 1, EIO},
     {"ReadFailureFirst", "", first + "3.\n",
      failure(expected::read_failure_opening, expected::directory), 1, EISDIR},
-    // A failure the program has no words of its own for: the system's, and the code to look up.
+    // A failure the program has no words of its own for, where the system gives none either: the
+    // program's words for an unknown failure, and the code to look up.
     {"UnlistedReadFailure", "4 ", first + next() + "3.4\n",
      failure(expected::read_failure_opening,
-             std::strerror(ETIMEDOUT) + std::string(expected::code_opening) +
+             std::string(expected::unknown_failure) + std::string(expected::code_opening) +
                  std::to_string(ETIMEDOUT) + std::string(expected::code_closing)),
      1, ETIMEDOUT},
     // Text as Windows tools write it: with a byte-order mark, or in UTF-16. The input is left
@@ -686,6 +689,9 @@ TEST(Dialogue, KeepsAndShowsEveryValueItFoundRoomForWhereverMemoryFails) {
 // would never end.
 TEST(DialogueDeathTest, StopsAtSizesThatNoDialogueCouldRunIn) {
   if (test_support::under_qemu) GTEST_SKIP() << test_support::no_death_tests_under_qemu;
+#ifdef NDEBUG
+  GTEST_SKIP() << "the asserts are left out of this build (NDEBUG)";
+#endif
   struct Case {
     std::size_t DialogueSizes::*size;
     std::size_t too_small;
@@ -703,7 +709,10 @@ TEST(DialogueDeathTest, StopsAtSizesThatNoDialogueCouldRunIn) {
     RecordingOutput output;
     RecordingOutput diagnostics;
     ScriptedInput input("1 -1", 1);
-    EXPECT_DEATH(run_dialogue(input, output, diagnostics, {}, sizes), tried.message);
+    FailingMemory memory;
+    EXPECT_DEATH(run_dialogue(input, output, diagnostics, test_support::dialogue_storage(), memory,
+                              {}, sizes),
+                 tried.message);
   }
 }
 

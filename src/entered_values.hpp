@@ -18,7 +18,7 @@ namespace cifre {
 class EnteredValues {
  public:
   // `block_size` counts the bytes for values in each block: at least one value's worth.
-  explicit EnteredValues(std::size_t block_size, Memory& memory = system_memory());
+  EnteredValues(std::size_t block_size, Memory& memory);
   EnteredValues(const EnteredValues&) = delete;
   EnteredValues& operator=(const EnteredValues&) = delete;
   ~EnteredValues();

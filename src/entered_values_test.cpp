@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+#include "failing_memory.hpp"
+
 namespace cifre {
 namespace {
 
@@ -64,7 +66,8 @@ TEST(EnteredValues, HandsEveryValueBackInOrder) {
     // Outside the branch that uses it: the store keeps it as long as the store lives.
     // cppcheck-suppress variableScope
     alignas(std::max_align_t) std::array<unsigned char, 64> first_block{};
-    EnteredValues values(tried.block_size);
+    test_support::FailingMemory memory;
+    EnteredValues values(tried.block_size, memory);
     if (tried.callers_first_block) values.start_in(first_block);
     ASSERT_TRUE(std::all_of(tried.values.begin(), tried.values.end(),
                             [&](std::int32_t value) { return values.append(value); }));

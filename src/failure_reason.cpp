@@ -1,10 +1,8 @@
-// The reason for a failed read or write: the program's Italian table, and the C library's words.
+// The reason for a failed read or write: the program's Italian table.
 
 #include "failure_reason.hpp"
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
 
 #include "user_texts.hpp"
 
@@ -15,11 +13,6 @@ std::string_view italian_reason(ErrorCode error) {
       std::find_if(user_texts::failure_reasons.begin(), user_texts::failure_reasons.end(),
                    [&](const user_texts::FailureReason& reason) { return reason.error == error; });
   return found != user_texts::failure_reasons.end() ? found->text : std::string_view();
-}
-
-std::string_view standard_reason(ErrorCode error) {
-  if (error <= 0 || error > INT_MAX) return user_texts::unknown_failure;
-  return std::strerror(static_cast<int>(error));
 }
 
 }  // namespace cifre

@@ -33,12 +33,7 @@ constexpr CodeToShow code_to_show(ErrorCode error) {
 // table, the same on every system; empty for a code the table does not hold.
 std::string_view italian_reason(ErrorCode error);
 
-// The C library's text for an errno value, as strerror gives it; the program's own words for a
-// failure of which it knows nothing more, such as a Windows code.
-std::string_view standard_reason(ErrorCode error);
-
-// The system's own text for a failure, without a line end, where a system has more to say than
-// standard_reason() (see Surroundings::failure_words).
+// The system's own text for a failure, without a line end (see Surroundings::failure_words).
 using FailureWords = std::string_view (*)(ErrorCode error);
 
 }  // namespace cifre

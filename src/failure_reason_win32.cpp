@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 
+#include "system_io.hpp"
 #include "user_texts.hpp"
 #include "utf8.hpp"
 
@@ -15,7 +16,7 @@
 namespace cifre {
 
 std::string_view windows_reason(ErrorCode error) {
-  if (error < windows_error_base) return standard_reason(error);
+  if (error < windows_error_base) return c_library_reason(error);
   constexpr std::size_t most_units = 512;
   std::array<wchar_t, most_units> text{};
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

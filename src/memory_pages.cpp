@@ -1,27 +1,11 @@
-// The system's memory, and taking the largest block that memory allows.
+// Taking the largest block that memory allows.
 
 #include "memory_pages.hpp"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 namespace cifre {
-namespace {
-
-class SystemMemory final : public Memory {
- public:
-  void* take(std::size_t size) override { return std::malloc(size); }
-  void give_back(void* memory) override { std::free(memory); }
-};
-
-}  // namespace
-
-Memory& system_memory() {
-  static SystemMemory memory;
-  return memory;
-}
-
 Allocation take_largest(Memory& memory, std::size_t size) {
   if (void* taken = memory.take(size)) return {taken, size};
   // No object is larger than PTRDIFF_MAX bytes: above that, every size is refused as this one

@@ -18,9 +18,6 @@ class Memory {
   virtual void give_back(void* memory) = 0;
 };
 
-// malloc and free.
-Memory& system_memory();
-
 // Near the end of memory, the program asks for whole pages, less what malloc keeps beside each
 // block, so that the last free pages can be used one by one.
 inline constexpr std::size_t memory_page = std::size_t{4} << 10;

@@ -35,7 +35,7 @@ void write_escape(MessageLine& line, char prefix, char32_t value, unsigned digit
 MessageLine& MessageLine::operator<<(SystemError error) {
   const std::string_view reason = italian_reason(error.code);
   if (!reason.empty()) return *this << reason;
-  *this << (error.words != nullptr ? error.words : standard_reason)(error.code)
+  *this << (error.words != nullptr ? error.words(error.code) : user_texts::unknown_failure)
         << user_texts::code_opening;
   const CodeToShow code = code_to_show(error.code);
   if (code.hexadecimal) {

@@ -18,7 +18,7 @@
 namespace cifre {
 
 // A failure that a read or a write met, and the system's own words for one that the program's
-// table does not hold (null: the C library's, standard_reason()).
+// table does not hold (null: none, and the program's own words for an unknown failure).
 struct SystemError {
   ErrorCode code;
   FailureWords words = nullptr;

@@ -192,10 +192,14 @@ TEST(MessageLine, GivesTheReasonForAFailure) {
   for (const auto& [error, text] : expected::failure_reasons) {
     EXPECT_EQ(text_of(MessageLine() << SystemError{error}), std::string(text) + "\n");
   }
-  // A failure the program has no words of its own for: the system's, and the code to look up.
+  // A failure the program has no words of its own for: the system's, where it gives some, and
+  // the code to look up.
+  const auto code = std::string(expected::code_opening) + std::to_string(ETIMEDOUT) +
+                    std::string(expected::code_closing) + "\n";
+  const FailureWords system_words = [](ErrorCode) { return std::string_view("timed out"); };
+  EXPECT_EQ(text_of(MessageLine() << SystemError{ETIMEDOUT, system_words}), "timed out" + code);
   EXPECT_EQ(text_of(MessageLine() << SystemError{ETIMEDOUT}),
-            std::strerror(ETIMEDOUT) + std::string(expected::code_opening) +
-                std::to_string(ETIMEDOUT) + std::string(expected::code_closing) + "\n");
+            std::string(expected::unknown_failure) + code);
 }
 
 // Every Windows code, 0 to 0xFFFFFFFF, is carried beside the errno values: a Win32 error in

@@ -65,8 +65,8 @@ struct Surroundings {
   // Windows 10), standard output is sent before each message, which leaves at once on standard
   // error's own handle.
   bool messages_with_output = false;
-  // The system's own words for a failure that the program's table does not hold, where it has
-  // more to say than the C library (see failure_reason.hpp); null: the C library's.
+  // The system's own words for a failure that the program's table does not hold (see
+  // failure_reason.hpp); null: none, only the code.
   FailureWords failure_words = nullptr;
   // Standard output's reader going away ends the program as SIGPIPE at its default does, which
   // the caller brings about once the dialogue is over: the dialogue says nothing of it.

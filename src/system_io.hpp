@@ -2,7 +2,10 @@
 
 #pragma once
 
+#include <string_view>
+
 #include "byte_streams.hpp"
+#include "memory_pages.hpp"
 #include "surroundings.hpp"
 
 namespace cifre {
@@ -11,6 +14,13 @@ namespace cifre {
 // systems and on Windows alike, so that the buffering, the line ends and what each byte read
 // means are the dialogue's own, never the C runtime's. This says what every system provides;
 // each system's side is in files of its own (system_io_posix.cpp; system_io_win32.cpp).
+
+// malloc and free.
+Memory& system_memory();
+
+// The C library's words for an errno value, as strerror gives them; the program's own words for
+// a failure of which it knows nothing more.
+std::string_view c_library_reason(ErrorCode error);
 
 // What a write into a pipe that nobody reads any more is to do to the program.
 enum class ClosedPipe {

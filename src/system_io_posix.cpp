@@ -184,6 +184,7 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
           error,
           {.streams_share_destination = one_destination,
            .messages_with_output = one_destination,
+           .failure_words = c_library_reason,
            .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
            .terminal = {.echoes_input = input_at_terminal,
                         .shows_output = same_destination(STDIN_FILENO, STDOUT_FILENO),

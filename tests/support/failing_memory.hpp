@@ -1,4 +1,5 @@
-// Memory that refuses where a test says, to drive the dialogue out of memory.
+// Memory for the dialogue in tests: malloc's, refused where a test says, and the storage that
+// a run needs.
 
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "dialogue.hpp"
 #include "memory_pages.hpp"
 
 namespace cifre::test_support {
@@ -40,5 +42,12 @@ class FailingMemory final : public Memory {
   std::size_t calls = 0;
   std::int64_t blocks_held = 0;
 };
+
+// The storage that a run of the dialogue needs, one for the whole test program: runs take it in
+// turn.
+inline DialogueStorage& dialogue_storage() {
+  static DialogueStorage storage;
+  return storage;
+}
 
 }  // namespace cifre::test_support
