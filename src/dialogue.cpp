@@ -23,7 +23,7 @@
 namespace cifre {
 namespace {
 
-class Dialogue {
+class Dialogue final : private ShownBeforeReading {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
            DialogueStorage& storage, const Surroundings& surroundings, std::span<char> input_buffer,
@@ -33,7 +33,7 @@ class Dialogue {
         output_(output, output_buffer, surroundings.line_end, screen_line_),
         messages_(diagnostics, storage.message_bytes),
         text_input_(input, surroundings.input_in_utf16, storage.utf16_units, storage.utf16_decoded),
-        tied_input_(text_input_, output_, messages_, screen_line_),
+        tied_input_(text_input_, *this, screen_line_),
         ctrl_z_input_(tied_input_),
         reader_(
             surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_) : tied_input_,
@@ -59,6 +59,13 @@ class Dialogue {
   }
 
  private:
+  // Before a read: the messages, whose failure changes nothing, and the output, whose failure
+  // ends the entry.
+  bool show_all() override {
+    messages_.flush();
+    return output_.show();
+  }
+
   void collect_entries() {
     ask_for_entry();
     // Once a write has failed, nobody sees the dialogue: no further entry is taken.

@@ -5,8 +5,7 @@
 namespace cifre {
 
 ReadResult TiedInput::read(std::span<char> buffer) {
-  messages_.flush();
-  if (!output_.show()) return {.output_failed = true};
+  if (!output_.show_all()) return {.output_failed = true};
   screen_line_.before_read();
   const ReadResult result = input_.read(buffer);
   screen_line_.echoed(buffer.first(result.bytes));

@@ -2,15 +2,21 @@
 
 #pragma once
 
-#include <cstddef>
 #include <span>
 
 #include "byte_streams.hpp"
-#include "dialogue_output.hpp"
-#include "output_buffer.hpp"
 #include "screen_line.hpp"
 
 namespace cifre {
+
+// What an input tied to the output needs of it: everything written so far on the screen before
+// a read that may wait for the user.
+class ShownBeforeReading {
+ public:
+  virtual ~ShownBeforeReading() = default;
+  // Sends out everything written so far; false once writing has failed.
+  virtual bool show_all() = 0;
+};
 
 // Standard input tied to the dialogue's output, as the standard streams tie input to output:
 // before each read, which may wait for the user, all that the dialogue has written is shown,
@@ -19,9 +25,8 @@ namespace cifre {
 class TiedInput final : public InputSource {
  public:
   // What is read was typed on `screen_line`, where a terminal echoes it.
-  TiedInput(InputSource& input, DialogueOutput& output, OutputBuffer& messages,
-            ScreenLine& screen_line)
-      : input_(input), output_(output), messages_(messages), screen_line_(screen_line) {}
+  TiedInput(InputSource& input, ShownBeforeReading& output, ScreenLine& screen_line)
+      : input_(input), output_(output), screen_line_(screen_line) {}
 
   ReadResult read(std::span<char> buffer) override;
 
@@ -29,8 +34,7 @@ class TiedInput final : public InputSource {
 
  private:
   InputSource& input_;
-  DialogueOutput& output_;
-  OutputBuffer& messages_;
+  ShownBeforeReading& output_;
   ScreenLine& screen_line_;
 };
 
