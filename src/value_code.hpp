@@ -30,9 +30,6 @@ inline constexpr std::uint32_t ten_to_the_eighth = 100'000'000;
 
 [[nodiscard]] constexpr bool is_small(unsigned char first) { return (first & 1U) == 0; }
 [[nodiscard]] constexpr bool is_decimal(unsigned char first) { return (first & 3U) == 3; }
-// The bit that tells, in a first byte that is not small, a decimal value from a binary one: one
-// bit to test where is_decimal() tests two, for fewer instructions (bench/README.md).
-[[nodiscard]] constexpr bool has_decimal_bit(unsigned char first) { return (first & 2U) != 0; }
 
 [[nodiscard]] constexpr std::uint32_t zigzag(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);

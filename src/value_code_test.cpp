@@ -66,9 +66,6 @@ TEST(ValueCode, TellsTheFormsApartByTheFirstByte) {
     const bool decimal = value <= -100000000 || value >= 100000000;
     EXPECT_EQ(value_code::is_small(bytes[0]), small);
     EXPECT_EQ(value_code::is_decimal(bytes[0]), decimal);
-    if (!small) {
-      EXPECT_EQ(value_code::has_decimal_bit(bytes[0]), decimal);
-    }
   }
 }
 

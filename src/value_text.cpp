@@ -79,7 +79,7 @@ void write_values(OutputBuffer& output, std::span<const unsigned char> encoded) 
       cursor += text[3];
       if (value_code::is_small(first)) {
         ++next;
-      } else if (value_code::has_decimal_bit(first)) {
+      } else if (value_code::is_decimal(first)) {
         std::uint32_t packed = 0;
         std::memcpy(&packed, next + 1, sizeof packed);
         cursor = write_digits(value_code::unpack_digits(packed), cursor);
