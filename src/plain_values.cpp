@@ -89,13 +89,10 @@ struct Run {
   const char* byte;       // the white space before the next entry
   const char* stop;       // entries that start before it fit in the room left
   unsigned char* cursor;  // where the next value is stored
-  // Values are counted at the end, as the bytes stored less those past the first of each value:
-  // `counted_from` moves on by the latter, and stays within the bytes stored, so that nothing
-  // is counted per value (bench/README.md says what it gains over a counter).
-  const unsigned char* counted_from;
+  std::size_t count = 0;  // of the values stored
 
   [[nodiscard]] PlainValuesTaken taken(bool room_ran_out) const {
-    return {byte, cursor, static_cast<std::size_t>(cursor - counted_from), room_ran_out};
+    return {byte, cursor, count, room_ran_out};
   }
 
   // Moves `stop` on as far as the room left allows, within the text: false where the room is
@@ -116,6 +113,7 @@ struct Run {
       const unsigned digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'};
       if (digit > 9) return;
       *cursor++ = value_code::small_digit(digit);
+      ++count;
       byte += 2;
     }
   }
@@ -127,6 +125,7 @@ struct Run {
       const unsigned digit = static_cast<unsigned char>(byte[1]) - unsigned{'0'};
       if (digit > 9) return;
       *cursor++ = value_code::small_digit(digit);
+      ++count;
       byte += 3;
     }
   }
@@ -142,9 +141,8 @@ struct Run {
     const std::uint32_t magnitude = number_of(first_eight, length);
     if (negative && magnitude == 1) return false;  // the end marker
     const auto bits = static_cast<std::int32_t>(magnitude);
-    unsigned char* const value_start = cursor;
     cursor = value_code::encode_binary(value_code::zigzag(negative ? -bits : bits), cursor);
-    counted_from += cursor - value_start - 1;
+    ++count;
     byte = after;
     return true;
   }
@@ -177,7 +175,7 @@ struct Run {
     }
     cursor = value_code::encode_decimal(value_code::decimal_first(head_and_sign),
                                         value_code::pack_digits(last_eight.values), cursor);
-    counted_from += value_code::max_size - 1;
+    ++count;
     byte = after;
     return Wide::taken;
   }
@@ -216,7 +214,7 @@ PlainValuesTaken take_plain_values(const char* text, const char* text_end, unsig
   constexpr std::ptrdiff_t reach = 1 + 1 + 10;
   if (text_end - text < reach || !is_space(text)) return {text, cursor, 0, false};
   const char* const last_start = text_end - reach;
-  Run run{text, text, cursor, cursor};
+  Run run{text, text, cursor};
   for (;;) {
     run.take_single_digits();
     if (run.byte >= run.stop) [[unlikely]] {
