@@ -86,10 +86,10 @@ constexpr std::array<std::uint64_t, 200> rest_bounds = [] {
 
 // A run of plain values being taken.
 struct Run {
-  const char* byte;       // the white space before the next entry
-  const char* stop;       // entries that start before it fit in the room left
-  unsigned char* cursor;  // where the next value is stored
-  std::size_t count = 0;  // of the values stored
+  const char* byte = nullptr;       // the white space before the next entry
+  const char* stop = nullptr;       // entries that start before it fit in the room left
+  unsigned char* cursor = nullptr;  // where the next value is stored
+  std::size_t count = 0;            // of the values stored
 
   [[nodiscard]] PlainValuesTaken taken(bool room_ran_out) const {
     return {byte, cursor, count, room_ran_out};
