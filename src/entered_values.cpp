@@ -33,7 +33,7 @@ void EnteredValues::start_in(std::span<unsigned char> memory) {
 
 bool EnteredValues::start_block(std::size_t room) {
   // Where a whole block cannot be had, smaller ones use up what memory is left, down to a page.
-  constexpr std::size_t one_page_of_room = memory_page - malloc_bookkeeping - sizeof(Block);
+  const std::size_t one_page_of_room = memory_page - memory_.bookkeeping() - sizeof(Block);
   void* memory = memory_.take(sizeof(Block) + room);
   while (memory == nullptr && room > one_page_of_room) {
     room = std::max(room / 2, one_page_of_room);

@@ -14,9 +14,10 @@ Allocation take_largest(Memory& memory, std::size_t size) {
   // The most pages granted, found by halving the range between a count known to be granted and
   // one known to be refused, the least whose request is `largest` or more: each try is given
   // back at once, so that it does not shrink the next.
-  const auto request = [](std::size_t pages) { return pages * memory_page - malloc_bookkeeping; };
+  const std::size_t bookkeeping = memory.bookkeeping();
+  const auto request = [&](std::size_t pages) { return pages * memory_page - bookkeeping; };
   std::size_t granted = 0;
-  std::size_t refused = (largest + malloc_bookkeeping + memory_page - 1) / memory_page;
+  std::size_t refused = (largest + bookkeeping + memory_page - 1) / memory_page;
   while (refused - granted > 1) {
     const std::size_t middle = granted + (refused - granted) / 2;
     void* tried = memory.take(request(middle));

@@ -16,12 +16,13 @@ class Memory {
   virtual void* take(std::size_t size) = 0;
   // Gives back what take() gave, or nothing for null.
   virtual void give_back(void* memory) = 0;
+  // What it keeps beside each block it grants, so that a request can end on a page boundary.
+  [[nodiscard]] virtual std::size_t bookkeeping() const = 0;
 };
 
-// Near the end of memory, the program asks for whole pages, less what malloc keeps beside each
-// block, so that the last free pages can be used one by one.
+// Near the end of memory, the program asks for whole pages, less what the memory keeps beside
+// each block, so that the last free pages can be used one by one.
 inline constexpr std::size_t memory_page = std::size_t{4} << 10;
-inline constexpr std::size_t malloc_bookkeeping = 2 * sizeof(void*);
 
 // What take_largest() could have.
 struct Allocation {

@@ -20,7 +20,9 @@ using test_support::FailingMemory;
 // and every block it tried is given back.
 TEST(TakeLargest, TakesTheMostThatMemoryGrantsForEverySize) {
   constexpr std::size_t page = memory_page;
-  const auto pages = [](std::size_t count) { return count * page - malloc_bookkeeping; };
+  const auto pages = [](std::size_t count) {
+    return count * page - FailingMemory::malloc_bookkeeping;
+  };
   struct Case {
     std::size_t asked;
     std::size_t largest_granted;

@@ -38,6 +38,9 @@ class FailingMemory final : public Memory {
     if (memory != nullptr) --blocks_held;
     std::free(memory);
   }
+  // As glibc's malloc, which keeps a size beside each block and aligns to two words.
+  [[nodiscard]] std::size_t bookkeeping() const override { return malloc_bookkeeping; }
+  static constexpr std::size_t malloc_bookkeeping = 2 * sizeof(void*);
 
   std::size_t calls = 0;
   std::int64_t blocks_held = 0;
