@@ -17,8 +17,8 @@ void OutputBuffer::send(std::size_t bytes) {
 
 void OutputBuffer::make_room(std::size_t least) {
   send(up_to_boundary());
-  const std::size_t rest = end_ - begin_;  // less than a page, where a boundary was reached
-  if (buffer_.size() - rest < least || rest >= page_size) {
+  const std::size_t rest = end_ - begin_;  // less than a page: the next boundary is not reached
+  if (buffer_.size() - rest < least) {
     flush();
     return;
   }
