@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Usage: tools/install-build-tools.sh [--program-only]
 # Installs from the OS packages what the Linux build needs: with --program-only, just what
-# building cifre takes (g++, cmake, ninja-build); otherwise also what the tests, the benchmark
-# and the checks use (python3, googletest, libgtest-dev, time, clang, libclang-rt-14-dev,
-# clang-tidy, clang-format, cppcheck, valgrind, dpkg-dev, and file, which the Debian package's
-# build needs, man-db, which reads the manual page, and unicode-data, Unicode's own files, which
-# the tests hold the program to). Says what it installs before it does, skips what is there, and
-# uses sudo when not root.
+# building cifre takes; otherwise also what the tests, the benchmark and the checks use (the
+# package build's dpkg-dev and file, man-db for the manual page, and unicode-data, Unicode's own
+# files, which the tests hold the program to, among them). Says what it installs before it does,
+# skips what is there, and uses sudo when not root.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "--program-only" 0 0 "$@"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Usage: tools/install-cross-tools.sh [--compiler-only]
 # Installs what the Windows build and its tests need, from the OS packages: the MinGW-w64 cross
-# compiler (g++-mingw-w64-x86-64-posix); Wine (wine, wine64), which runs the tests; and what makes
-# and reads the installer (wixl, msitools, faketime, python3-yaml). With --compiler-only, the
-# compiler alone, for building cifre.exe (about 400 MB installed, against about 1.1 GB with the
-# rest). Says what it installs before it does, skips what is there, and uses sudo when not root.
+# compiler; Wine, which runs the tests; and what makes and reads the installer. With
+# --compiler-only, the compiler alone, for building cifre.exe (about 400 MB installed, against
+# about 1.1 GB with the rest). Says what it installs before it does, skips what is there, and uses
+# sudo when not root.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "--compiler-only" 0 0 "$@"

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Usage: tools/install-other-cpus.sh
 # Installs what building cifre and running its unit and program tests for three Linux machines
-# of other kinds needs, from the OS packages: Debian's cross compilers for 32-bit x86
-# (g++-i686-linux-gnu), 64-bit Arm (g++-aarch64-linux-gnu) and IBM Z (g++-s390x-linux-gnu),
-# qemu-user (qemu-user-static), which runs their programs here, and what the tests use (cmake,
-# ninja-build, python3, googletest, unicode-data, time). Says what it installs before it does,
-# skips what is there, and uses sudo when not root.
+# of other kinds needs, from the OS packages: Debian's cross compilers for 32-bit x86, 64-bit Arm
+# and IBM Z, qemu-user, which runs their programs here, and what the tests use. Says what it
+# installs before it does, skips what is there, and uses sudo when not root.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 0 0 "$@"
