@@ -16,6 +16,10 @@ inline constexpr ErrorCode windows_error_base = ErrorCode{1} << 32;
 
 constexpr ErrorCode windows_error(std::uint32_t code) { return windows_error_base + code; }
 
+// A full disk quota, which has no errno value on every system (Windows and standard C++ lack
+// EDQUOT): each system layer reports its own quota failure as this code, between the two ranges.
+inline constexpr ErrorCode disk_quota_exceeded = windows_error_base - 1;
+
 // The number that the user can look up, as the system writes it: a Windows code with its top
 // bit set (an HRESULT or an NTSTATUS) in hexadecimal, any other code in decimal.
 struct CodeToShow {

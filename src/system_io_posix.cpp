@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "failure_reason.hpp"
 #include "system_io.hpp"
 
 namespace cifre {
@@ -34,6 +35,11 @@ bool should_retry(int descriptor, int error, short readiness) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+// The program's code for a failed transfer's errno value.
+ErrorCode error_code(int error) {
+  return error == EDQUOT ? disk_quota_exceeded : static_cast<ErrorCode>(error);
 }
 
 // Ignores `signal`, keeping what it did before in `previous` where given; false if that failed.
@@ -98,7 +104,7 @@ class PosixInput final : public InputSource {
           ::read(STDIN_FILENO, buffer.data(), std::min(buffer.size(), largest_transfer));
       if (count >= 0) return {static_cast<std::size_t>(count), 0};
       if (const int error = errno; !should_retry(STDIN_FILENO, error, POLLIN)) {
-        return {0, error};
+        return {0, error_code(error)};
       }
     }
   }
@@ -122,7 +128,7 @@ class PosixOutput final : public OutputSink {
   ErrorCode write(std::span<const char> bytes) override {
     const int error = write_all(descriptor_, bytes);
     if (error == EPIPE) reader_left_ = true;
-    return error;
+    return error_code(error);
   }
 
   [[nodiscard]] bool reader_left() const { return reader_left_; }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "failure_reason.hpp"
+
 namespace cifre::user_texts {
 
 inline constexpr std::string_view first_prompt = "Prima cifra dopo la virgola (-1=fine): ";
@@ -31,7 +33,7 @@ inline constexpr std::string_view memory_out_closing = " valori: l'inserimento f
 // The reasons for the failures that a read or a write can meet, by errno-style code, the same on
 // every system.
 struct FailureReason {
-  int error;
+  ErrorCode error;
   std::string_view text;
 };
 inline constexpr std::array failure_reasons = {
@@ -41,9 +43,7 @@ inline constexpr std::array failure_reasons = {
     FailureReason{EISDIR, "si tratta di una directory"},
     FailureReason{EBADF, "descrittore di file non valido"},
     FailureReason{EFBIG, "file troppo grande"},
-#ifdef EDQUOT  // not on Windows
-    FailureReason{EDQUOT, "quota del disco superata"},
-#endif
+    FailureReason{disk_quota_exceeded, "quota del disco superata"},
     FailureReason{EINVAL, "argomento non valido"},
     FailureReason{EACCES, "permesso negato"},
     FailureReason{EROFS, "file system in sola lettura"},

@@ -25,6 +25,8 @@ inline constexpr std::uint32_t no_data = 232;
 inline constexpr std::uint32_t pipe_not_connected = 233;
 inline constexpr std::uint32_t more_data = 234;
 inline constexpr std::uint32_t operation_aborted = 995;
+// ERROR_DISK_QUOTA_EXCEEDED, as Microsoft's system error codes list it; MinGW-w64 lacks it.
+inline constexpr std::uint32_t disk_quota_exceeded = 1295;
 }  // namespace win32_error
 
 // What GetFileType says of a handle, as <winbase.h> defines it.

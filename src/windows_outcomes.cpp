@@ -59,6 +59,8 @@ ErrorCode errno_for(std::uint32_t error) {
       return EROFS;
     case win32_error::file_too_large:
       return EFBIG;
+    case win32_error::disk_quota_exceeded:
+      return disk_quota_exceeded;
     case win32_error::invalid_parameter:
       return EINVAL;
     default:

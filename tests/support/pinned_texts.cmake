@@ -31,9 +31,12 @@ foreach(index RANGE ${last})
   string(JSON text GET "${json}" failure_reasons ${index} text)
   literal("${text}" value)
   string(APPEND header "inline constexpr std::string_view ${name} = ${value};\n")
-  # Each where the system has its code: not every system has every one.
-  string(APPEND reasons
-         "#ifdef ${code}\n    user_texts::FailureReason{${code}, ${name}},\n#endif\n")
+  # A failure that not every system has an errno value for goes by the program's own code.
+  string(JSON own_code ERROR_VARIABLE none GET "${json}" failure_reasons ${index} program_code)
+  if(NOT none)
+    set(code "cifre::${own_code}")
+  endif()
+  string(APPEND reasons "    user_texts::FailureReason{${code}, ${name}},\n")
 endforeach()
 string(APPEND header "\ninline constexpr std::array failure_reasons = {\n${reasons}};\n")
 string(APPEND header "\n}  // namespace cifre::test_support::expected\n")
