@@ -32,15 +32,10 @@ void EnteredValues::start_in(std::span<unsigned char> memory) {
 }
 
 bool EnteredValues::start_block(std::size_t room) {
-  // Where a whole block cannot be had, smaller ones use up what memory is left, down to a page.
-  const std::size_t one_page_of_room = memory_page - memory_.bookkeeping() - sizeof(Block);
-  void* memory = memory_.take(sizeof(Block) + room);
-  while (memory == nullptr && room > one_page_of_room) {
-    room = std::max(room / 2, one_page_of_room);
-    memory = memory_.take(sizeof(Block) + room);
-  }
-  if (memory == nullptr) return false;
-  append_block(static_cast<Block*>(memory), room);
+  // Where a whole block cannot be had, a smaller one uses up what memory is left, down to a page.
+  const Allocation taken = take_largest(memory_, sizeof(Block) + room);
+  if (taken.memory == nullptr) return false;
+  append_block(static_cast<Block*>(taken.memory), taken.size - sizeof(Block));
   return true;
 }
 

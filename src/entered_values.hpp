@@ -13,8 +13,8 @@
 namespace cifre {
 
 // The values entered so far, in entry order, kept compactly (see value_code.hpp) in blocks
-// taken from `memory`. A value never straddles two blocks. When memory runs short, blocks are
-// cut down, halving to a page, so that what memory is left is used.
+// taken from `memory`. A value never straddles two blocks. When memory runs short, a block takes
+// the whole pages that are left (see take_largest), so that what memory is left is used.
 class EnteredValues {
  public:
   // `block_size` counts the bytes for values in each block: at least one value's worth.

@@ -76,5 +76,23 @@ TEST(EnteredValues, HandsEveryValueBackInOrder) {
   }
 }
 
+// Where a whole block cannot be had, the next one takes all the whole pages left, not just a
+// fraction of the block: five pages' worth of one-byte values fit before more is asked for.
+TEST(EnteredValues, UsesTheWholePagesThatMemoryHasLeft) {
+  test_support::FailingMemory memory;
+  memory.largest = 5 * memory_page - test_support::FailingMemory::malloc_bookkeeping;
+  EnteredValues values(std::size_t{1} << 21, memory);
+  // The requests made by the time each value is stored: the first value's start the first block.
+  std::vector<std::size_t> requests;
+  while (requests.size() < 6 * memory_page) {
+    ASSERT_TRUE(values.append(0));
+    requests.push_back(memory.calls);
+  }
+  const auto in_the_first_block =
+      static_cast<std::size_t>(std::count(requests.begin(), requests.end(), requests.front()));
+  EXPECT_GT(in_the_first_block, 4 * memory_page);
+  EXPECT_LT(in_the_first_block, 5 * memory_page);
+}
+
 }  // namespace
 }  // namespace cifre
