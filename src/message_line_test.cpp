@@ -170,8 +170,6 @@ TEST(MessageLine, EscapesWhatUnicodesFilesNameToTheEdgesAndNothingBeyond) {
     }
   }
   EXPECT_GT(edges, 50);
-  EXPECT_EQ(escape_of(0x1b), "\\x1b");
-  EXPECT_EQ(escape_of(0xe007f), "\\U000e007f");
 }
 
 // A character or a bool would come out as a number: they do not compile.

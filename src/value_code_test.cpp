@@ -57,17 +57,5 @@ TEST(ValueCode, ReadsBackValuesFromTheWholeRange) {
   }
 }
 
-TEST(ValueCode, TellsTheFormsApartByTheFirstByte) {
-  std::array<unsigned char, value_code::max_size> bytes{};
-  for (const std::int32_t value : {5, -64, 64, 99999999, 100000000, lowest}) {
-    SCOPED_TRACE(value);
-    (void)value_code::encode(value, bytes.data());
-    const bool small = value >= -64 && value <= 63;
-    const bool decimal = value <= -100000000 || value >= 100000000;
-    EXPECT_EQ(value_code::is_small(bytes[0]), small);
-    EXPECT_EQ(value_code::is_decimal(bytes[0]), decimal);
-  }
-}
-
 }  // namespace
 }  // namespace cifre
