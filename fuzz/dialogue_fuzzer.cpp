@@ -44,6 +44,7 @@
 #include "failing_memory.hpp"
 #include "reference_extraction.hpp"
 #include "scripted_streams.hpp"
+#include "terminal_doubles.hpp"
 #include "unicode_data.hpp"
 
 namespace {
@@ -494,29 +495,6 @@ Settings settings_of(const std::uint8_t* data, std::size_t size) {
 
 constexpr std::size_t settings_bytes = 5;
 
-// A console of the program's own: it notes the status that the program would end with when the
-// window closed during the wait, and that nothing was read after the wait.
-class FuzzConsole final : public cifre::OwnConsole {
- public:
-  void discard_typed_ahead() override { ++discards; }
-  void wait_for_enter(int status) override { waited_with.push_back(status); }
-
-  int discards = 0;
-  std::vector<int> waited_with;
-};
-
-// Lines pasted ahead: whatever is still to be read once the first read has been made.
-class Pasted final : public cifre::TypedAhead {
- public:
-  explicit Pasted(const cifre::test_support::ScriptedInput& input) : input_(input) {}
-  std::size_t bytes_waiting() override {
-    return input_.reads == 0 ? 0 : input_.size() - input_.offset();
-  }
-
- private:
-  const cifre::test_support::ScriptedInput& input_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -528,9 +506,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cifre::test_support::RecordingOutput diagnostics;
   cifre::test_support::ScriptedInput input(typed, settings.piece_size, settings.read_error);
   cifre::Surroundings surroundings = settings.surroundings;
-  FuzzConsole console;
+  cifre::test_support::RecordingConsole console(output);
   if (settings.own_console) surroundings.terminal.own_console = &console;
-  Pasted pasted(input);
+  cifre::test_support::PastedLines pasted(input);
   if (settings.typed_ahead) surroundings.terminal.typed_ahead = &pasted;
   cifre::test_support::FailingMemory memory;
   const int status =
@@ -576,11 +554,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(shown != outputs.end(), "output differs from the reference");
   const bool output_failed = screen.size() < shown->size();
   const bool close_prompt_shown = screen.size() == shown->size() + close_prompt.size();
-  require(console.waited_with == (settings.own_console && close_prompt_shown ? std::vector{status}
-                                                                             : std::vector<int>{}),
-          "the console did not wait once, with the status, after the close prompt");
-  require(console.discards == (settings.own_console && !output_failed ? 1 : 0),
-          "what was typed ahead was not dropped once before the close prompt");
+  // Typed ahead dropped once, then a wait with the status once the close prompt was shown, after
+  // which nothing is written.
+  std::vector<cifre::test_support::RecordingConsole::Step> steps;
+  if (settings.own_console && !output_failed) {
+    const std::size_t close_prompt_written = screen.size() - shown->size();
+    steps.push_back({false, 0, output.text.substr(0, output.text.size() - close_prompt_written)});
+  }
+  if (settings.own_console && close_prompt_shown) steps.push_back({true, status, output.text});
+  require(console.steps == steps,
+          "the console did not drop what was typed ahead and wait, with the status, once each");
   // Where the input ran out before -1 and did not end at a Ctrl-Z, it fails there.
   const bool read_failed = settings.read_error != 0 && expected.reached_the_end &&
                            text.text.size() == decode_typed(typed, console_utf16).text.size();

@@ -20,6 +20,7 @@
 #include "expected_texts.hpp"
 #include "failing_memory.hpp"
 #include "scripted_streams.hpp"
+#include "terminal_doubles.hpp"
 #include "utf16_text.hpp"
 
 namespace cifre {
@@ -28,6 +29,8 @@ namespace {
 using namespace std::string_literals;
 using test_support::EndlessInput;
 using test_support::FailingMemory;
+using test_support::PastedLines;
+using test_support::RecordingConsole;
 using test_support::RecordingOutput;
 using test_support::ScriptedInput;
 using test_support::utf16;
@@ -60,36 +63,6 @@ std::string widest_values(int count, const std::string& separator = " ") {
   }
   return values;
 }
-
-// Stands for a console of the program's own, noting what the user saw at each step.
-class FakeConsole final : public OwnConsole {
- public:
-  explicit FakeConsole(const RecordingOutput& shown) : shown_(shown) {}
-
-  void discard_typed_ahead() override { steps.push_back("discard after: " + shown_.text); }
-  void wait_for_enter(int status) override {
-    steps.push_back("wait, to end with " + std::to_string(status) + ", after: " + shown_.text);
-  }
-
-  std::vector<std::string> steps;
-
- private:
-  const RecordingOutput& shown_;
-};
-
-// Lines pasted in one go right after the first prompt: the terminal has echoed all of them
-// before the program reads the first, and what it has not read yet is waiting.
-class Paste final : public TypedAhead {
- public:
-  explicit Paste(const ScriptedInput& input) : input_(input) {}
-
-  std::size_t bytes_waiting() override {
-    return input_.reads == 0 ? 0 : input_.size() - input_.offset();
-  }
-
- private:
-  const ScriptedInput& input_;
-};
 
 // What a run of the dialogue is given.
 struct Script {
@@ -124,7 +97,7 @@ struct Outcome {
   int reads = 0;
   int give_backs = 0;
   std::vector<std::string> output_at_reads;  // what the user saw at each read
-  std::vector<std::string> console_steps;
+  std::vector<RecordingConsole::Step> console_steps;
 };
 
 Outcome run_script(const Script& script) {
@@ -137,7 +110,7 @@ Outcome run_script(const Script& script) {
           : ScriptedInput(script.input, script.piece_size, script.read_error, &output);
   EndlessInput endless;
   InputSource& input = script.endless ? static_cast<InputSource&>(endless) : scripted;
-  FakeConsole console(output);
+  RecordingConsole console(output);
   Surroundings surroundings = script.surroundings;
   // One screen is one destination.
   if (script.one_screen) {
@@ -145,8 +118,8 @@ Outcome run_script(const Script& script) {
     surroundings.messages_with_output = !script.presumed_one;
   }
   if (script.own_console) surroundings.terminal.own_console = &console;
-  Paste paste(scripted);
-  if (script.pasted) surroundings.terminal.typed_ahead = &paste;
+  PastedLines pasted(scripted);
+  if (script.pasted) surroundings.terminal.typed_ahead = &pasted;
 
   Outcome outcome;
   FailingMemory plain_memory;
@@ -562,10 +535,9 @@ TEST(Dialogue, HoldsAConsoleOfItsOwnOpenUntilEnter) {
     const Outcome outcome =
         run_script({.input = typed.typed, .a_line_at_a_time = true, .own_console = true});
     EXPECT_EQ(outcome.status, typed.status);
-    const std::vector<std::string> steps = {
-        "discard after: " + typed.output,
-        "wait, to end with " + std::to_string(typed.status) + ", after: " + typed.output +
-            std::string(expected::close_prompt),
+    const std::vector<RecordingConsole::Step> steps = {
+        {false, 0, typed.output},
+        {true, typed.status, typed.output + std::string(expected::close_prompt)},
     };
     EXPECT_EQ(outcome.console_steps, steps);
   }
