@@ -211,25 +211,18 @@ class WindowsText(unittest.TestCase):
     """Text as Windows tools write it: a byte-order mark first, or UTF-16."""
 
     # Each input, with what the program writes on standard output and error, and what is left
-    # of it for whatever reads a shared file next.
+    # of it for whatever reads a shared file next: what only a real file and pipe show, the
+    # offset given back in the file's own units and a mark that trickles in. The dialogue's
+    # unit tests hold every other case of marks and UTF-16.
     CASES = [
-        ("no mark", b"1 4 -1\n", FIRST + NEXT * 2 + line(b"3.14"), b"", b"\n"),
         ("a UTF-8 mark", b"\xef\xbb\xbf1 4 -1\n", FIRST + NEXT * 2 + line(b"3.14"), b"", b"\n"),
         ("UTF-16, little-endian", utf16("1 4 -1\r\n"), FIRST + NEXT * 2 + line(b"3.14"), b"",
          "\r\n".encode("utf-16-le")),
         ("UTF-16, big-endian", utf16("1 4 -1\r\n", big_endian=True),
          FIRST + NEXT * 2 + line(b"3.14"), b"", "\r\n".encode("utf-16-be")),
-        ("UTF-16, a word quoted in UTF-8", utf16("è 5 -1"), FIRST * 2 + NEXT + line(b"3.5"),
-         line(not_an_integer('"è"'.encode())), b""),
-        ("a mark cut short", b"\xef\xbb", FIRST * 2 + line(b"3."),
-         line(not_an_integer(rb'"\xef\xbb"')), b""),
-        ("UTF-16 with an odd last byte", utf16("1 4") + b"\n", FIRST + NEXT * 3 + line(b"3.14"),
-         line(not_an_integer(rb'"\x0a"')), b""),
         ("UTF-16 with an unpaired surrogate", utf16("1 5\ud800 4 -1 x"),
          FIRST + NEXT * 4 + line(b"3.154"), line(not_an_integer(rb'"\ud800"')),
          " x".encode("utf-16-le")),
-        ("a mark after the first entry", b"1 \xef\xbb\xbf4 -1 x", FIRST + NEXT * 2 + line(b"3.1"),
-         line(not_an_integer(rb'"\ufeff4"')), b" x"),
     ] + ([("Ctrl-Z in UTF-16", utf16("5 \x1a 7 -1"), FIRST + NEXT + line(b"3.5"), b"",
            "\x1a 7 -1".encode("utf-16-le"))] if WINDOWS else [])
 
@@ -802,17 +795,30 @@ class SharedStreams(unittest.TestCase):
             return result, os.lseek(source.fileno(), 0, os.SEEK_CUR)
 
     def test_a_file_is_left_just_past_the_last_byte_used(self):
+        """However the entry ends, what reads the file next goes on just past the last byte that
+        the program used, though it read far ahead. Where writing fails, the output goes to a
+        file that may not grow past 100 bytes, so that the number no longer fits."""
         many = b"1\n" * 300_000  # more than one read's worth
         cases = [
-            ("-1 read", many + b"-1\nrest\n", len(many) + 2, 0),
-            ("CR LF line ends", b"2\r\n" * 200_000 + b"-1\r\nrest", 600_002, 0),
-            ("a refused word before -1", many + b"x -1 rest\n", len(many) + 4, 1),
-            ("the input ends", many + b"5", len(many) + 1, 0),
+            ("-1 read", many + b"-1\nrest\n", len(many) + 2, b"", None),
+            ("CR LF line ends", b"2\r\n" * 200_000 + b"-1\r\nrest", 600_002, b"", None),
+            ("a refused word before -1", many + b"x -1 rest\n", len(many) + 4,
+             line(not_an_integer(b'"x"')), None),
+            ("the input ends", many + b"5", len(many) + 1, b"", None),
         ]
-        for name, contents, used, status in cases:
-            with self.subTest(name):
-                result, offset = self.run_on_file(contents)
-                self.assertEqual(result.returncode, status)
+        if WINDOWS:
+            cases.append(("a Ctrl-Z", b"1\n" * 200_000 + b"2\x1a 3 -1\n", 400_001, b"", None))
+        else:
+            cases.append(("writing fails", b"1 2 3 4 -1\nrest\n", len(b"1 2 3 4 -1"),
+                          failure(WRITE_FAILURE, errno.EFBIG), 100))
+        for name, contents, used, stderr, file_size_limit in cases:
+            with self.subTest(name), tempfile.TemporaryFile() as shown:
+                options = {}
+                if file_size_limit is not None:
+                    options = {"stdout": shown, "preexec_fn": limit_file_size(file_size_limit)}
+                result, offset = self.run_on_file(contents, **options)
+                self.assertEqual(result.stderr, stderr)
+                self.assertEqual(result.returncode, 1 if stderr else 0)
                 self.assertEqual(offset, used)
 
     @unittest.skipUnless(os.geteuid() == 0, "mounting file systems needs root")
@@ -839,23 +845,6 @@ class SharedStreams(unittest.TestCase):
                     open(os.path.join(folder, "err"), "rb") as err:
                 self.assertEqual(out.read(), FIRST * 2 + NEXT + line(b"3.5"))
                 self.assertEqual(err.read(), line(not_an_integer(b'"abc"')))
-
-    @unittest.skipUnless(WINDOWS, "Ctrl-Z ends the input on Windows only")
-    def test_a_file_is_left_at_the_ctrl_z_that_ends_it(self):
-        result, offset = self.run_on_file(b"1\n" * 200_000 + b"2\x1a 3 -1\n")
-        self.assertEqual(result.stdout[-len(line(b"12")):], line(b"12"))
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(offset, 400_001)
-
-    @posix_only
-    def test_a_file_is_left_just_past_the_last_byte_used_when_writing_fails(self):
-        """Output to a file that may not grow past 100 bytes: the number no longer fits."""
-        with tempfile.TemporaryFile() as shown:
-            result, offset = self.run_on_file(b"1 2 3 4 -1\nrest\n", stdout=shown,
-                                              preexec_fn=limit_file_size(100))
-        self.assertEqual(result.stderr, failure(WRITE_FAILURE, errno.EFBIG))
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(offset, len(b"1 2 3 4 -1"))
 
     @posix_only
     def test_a_file_is_left_between_two_entries_when_writing_fails_between_reads(self):
