@@ -11,7 +11,9 @@ namespace {
 
 namespace error = win32_error;
 
-TEST(WindowsHandles, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
+// Each row is what Microsoft's documentation says GetConsoleMode, GetFileType,
+// GetFileInformationByHandle and GetNamedPipeInfo tell of a handle, and the kind it is taken for.
+TEST(WindowsHandles, TellsTheKindOfAHandleAsWindowsDocumentsIt) {
   namespace type = win32_file_type;
   struct Case {
     const char* what = "";
@@ -20,35 +22,41 @@ TEST(WindowsHandles, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
     std::size_t pipe_buffer_size = 0;
   };
   const Case cases[] = {
-      {"a console", {.console = true}, HandleKind::console},
-      {"a file", {.file_type = type::disk}, HandleKind::disk_file},
-      {"a directory", {.file_type = type::disk, .directory = true}, HandleKind::directory},
-      {"the NUL device", {.file_type = type::character}, HandleKind::other},
-      {"what nobody knows", {.file_type = type::unknown}, HandleKind::other},
-      {"a pipe that says its buffers",
+      {"GetConsoleMode: succeeds on a console handle", {.console = true}, HandleKind::console},
+      {"GetFileType: FILE_TYPE_DISK, a disk file",
+       {.file_type = type::disk},
+       HandleKind::disk_file},
+      {"GetFileInformationByHandle: FILE_ATTRIBUTE_DIRECTORY",
+       {.file_type = type::disk, .directory = true},
+       HandleKind::directory},
+      {"GetFileType: FILE_TYPE_CHAR, a character device such as NUL",
+       {.file_type = type::character},
+       HandleKind::other},
+      {"GetFileType: FILE_TYPE_UNKNOWN", {.file_type = type::unknown}, HandleKind::other},
+      {"GetNamedPipeInfo: a pipe gives its buffer sizes",
        {.file_type = type::pipe,
         .pipe_info_given = true,
         .outgoing_buffer = 65536,
         .incoming_buffer = 8192},
        HandleKind::pipe,
        8192},
-      {"a pipe with one buffer",
+      {"GetNamedPipeInfo: a pipe whose outgoing buffer is allocated as needed (0)",
        {.file_type = type::pipe, .pipe_info_given = true, .incoming_buffer = 1024},
        HandleKind::pipe,
        1024},
-      {"a pipe with none",
+      {"GetNamedPipeInfo: both buffers allocated as needed",
        {.file_type = type::pipe, .pipe_info_given = true},
        HandleKind::pipe,
        assumed_pipe_buffer},
-      // A named pipe's outbound server end, or a client opened for writing only.
-      {"a pipe that may not be asked",
+      {"GetNamedPipeInfo: a write-only handle without FILE_READ_ATTRIBUTES (an outbound server "
+       "end, a client opened for writing only) fails with ERROR_ACCESS_DENIED",
        {.file_type = type::pipe, .pipe_info_error = error::access_denied},
        HandleKind::pipe,
        assumed_pipe_buffer},
-      {"a socket",
+      {"GetFileType: FILE_TYPE_PIPE is also a socket, which GetNamedPipeInfo refuses",
        {.file_type = type::pipe, .pipe_info_error = error::invalid_function},
        HandleKind::other},
-      {"a socket that says nothing",
+      {"GetNamedPipeInfo: a socket refused with another code",
        {.file_type = type::pipe, .pipe_info_error = error::invalid_handle},
        HandleKind::other},
   };
@@ -60,8 +68,11 @@ TEST(WindowsHandles, TellsTheKindOfAHandleFromWhatTheSystemSaid) {
   }
 }
 
-// Where standard output and error are one destination, each message is sent at once, after the
-// output before it; elsewhere messages are collected, which a flood of refused words needs.
+// Where standard output and error are one destination, each message goes after the output
+// before it; elsewhere messages are collected, which a flood of refused words needs. Proof of one
+// destination is what the documentation offers: CompareObjectHandles (Windows 10 and later) says
+// whether two handles are the same object, and GetFileInformationByHandle's volume serial number
+// and file index name one file. The console is one screen.
 TEST(WindowsHandles, TellsWhereOutputAndMessagesGo) {
   using Kind = HandleKind;
   using Ids = FileIds;
