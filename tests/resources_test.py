@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Reads the version information and the application manifest back from a Windows executable;
-the version must be CHANGELOG.md's top release.
+"""Reads the version information, the application manifest and the icon back from a Windows
+executable; the version must be CHANGELOG.md's top release, and the icon in the sizes that
+Windows shows (16, 32 and 48 pixels, and 256 for large views).
 
 Usage: resources_test.py --description TEXT --publisher TEXT --copyright TEXT EXECUTABLE
 """
@@ -13,8 +14,11 @@ import xml.etree.ElementTree as ElementTree
 from pe_image import PeImage
 from release import top_release
 
+RT_ICON = 3
+RT_GROUP_ICON = 14
 RT_VERSION = 16
 RT_MANIFEST = 24
+ICON_SIZES = [16, 32, 48, 256]
 
 # Windows 7, 8, 8.1, and 10 with 11, which shares its entry.
 SUPPORTED_OS = {
@@ -92,7 +96,7 @@ def main():
     arguments = parser.parse_args()
     with open(arguments.executable, "rb") as executable:
         found = resources(executable.read())
-    missing = {RT_VERSION, RT_MANIFEST} - found.keys()
+    missing = {RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST} - found.keys()
     if missing:
         sys.exit(f"resource types missing: {sorted(missing)}")
 
@@ -125,6 +129,15 @@ def main():
         sys.exit("the manifest does not ask to run as the invoker")
     if systems != SUPPORTED_OS:
         sys.exit(f"supported systems differ: {sorted(systems ^ SUPPORTED_OS)}")
+
+    # GRPICONDIR: reserved, type 1 for icons, the count; then an entry an image, whose width
+    # byte is 0 for 256 pixels.
+    group = found[RT_GROUP_ICON]
+    _, kind, count = struct.unpack_from("<HHH", group, 0)
+    sizes = sorted(group[6 + 14 * index] or 256 for index in range(count))
+    print("icon sizes:", sizes)
+    if kind != 1 or sizes != ICON_SIZES:
+        sys.exit(f"the icon should come in {ICON_SIZES} pixels")
 
 
 if __name__ == "__main__":
