@@ -31,6 +31,7 @@ if(WIN32)
   set(CPACK_EXTERNAL_ENABLE_STAGING ON)
   set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/windows/make-installer.cmake)
   set(CPACK_CIFRE_WXS ${PROJECT_SOURCE_DIR}/windows/cifre.wxs)
+  set(CPACK_CIFRE_ICON ${CIFRE_ICON})
   # Every version of cifre has this code, so that a later one replaces an earlier: never change
   # it.
   set(CPACK_CIFRE_UPGRADE_CODE 8E8A019E-93D8-4E79-BADF-139925B1EC86)

@@ -2,8 +2,8 @@
 """Makes the Windows installer with CPack, reads its tables, and installs, upgrades and removes
 it with Wine's msiexec in a Wine prefix of its own.
 
-Usage: installer_test.py --cpack CPACK --build-dir DIR --publisher TEXT --wine-server SCRIPT
-                         --winget-manifest SCRIPT -- WINE
+Usage: installer_test.py --cpack CPACK --build-dir DIR --publisher TEXT --icon ICO
+                         --wine-server SCRIPT --winget-manifest SCRIPT -- WINE
 
 The installer is for x64, in Italian, for the user alone (no elevation, no ALLUSERS), with no
 custom action, and refuses an earlier version with an Italian message. Installed, it holds the
@@ -66,7 +66,13 @@ def check_tables(installer, later, version, publisher):
     word_count = int(information["Source"].split()[0])
     check(word_count & 8 and "ALLUSERS" not in properties,
           "for the user alone: no elevation asked, no ALLUSERS")
-    check(not table(installer, "CustomAction"), "no custom action")
+    check([(row["Type"], row["Source"], row["Target"]) for row in table(installer, "CustomAction")]
+          == [("51", "ARPINSTALLLOCATION", "[INSTALLDIR]")],
+          "no custom action but one that sets the install location (type 51)")
+    icons = [row["Name"] for row in table(installer, "Icon")]
+    check(icons == ["cifre.ico"] and properties["ARPPRODUCTICON"] == "cifre.ico" and
+          [row["Icon_"] for row in table(installer, "Shortcut")] == ["cifre.ico"],
+          "the icon, for the uninstall entry and the shortcut")
     check(properties["ProductName"] == "cifre" and properties["ProductVersion"] == version and
           properties["Manufacturer"] == publisher, f"cifre {version}, by {publisher}")
     later_properties = {row["Property"]: row["Value"] for row in table(later, "Property")}
@@ -158,6 +164,13 @@ class Prefix:
     def drive(self):
         return os.path.join(self.folder, "drive_c")
 
+    def read(self, windows_path):
+        """The contents of a file on the prefix's drive C:, by its Windows path."""
+        if not windows_path.lower().startswith("c:\\"):
+            return None
+        with open(os.path.join(self.drive(), *windows_path[3:].split("\\")), "rb") as file:
+            return file.read()
+
     def named_cifre(self):
         """Every file and folder on the prefix's drive whose path there holds cifre."""
         return [path for path in glob.glob(os.path.join(self.drive(), "**"), recursive=True)
@@ -176,6 +189,13 @@ class Prefix:
                             found.setdefault(mark, line.strip())
         return found
 
+    def product_icon(self, product_code):
+        """Where Windows Installer keeps a product's icon, which Settings, Apps shows."""
+        key = rf"HKCU\Software\Microsoft\Installer\Products\{packed(product_code)}"
+        listing = self.run("reg", "query", key, "/v", "ProductIcon").stdout.decode(errors="replace")
+        found = re.search(r"ProductIcon +REG_\w+ +(.*?)\r?$", listing, re.MULTILINE)
+        return found.group(1) if found else None
+
     def uninstall_entries(self):
         """Windows' uninstall entries named cifre, by product code: their values."""
         entries = {}
@@ -189,7 +209,7 @@ class Prefix:
         return entries
 
 
-def check_installed(prefix, unpacked_zip, version, product_code, publisher):
+def check_installed(prefix, unpacked_zip, version, product_code, publisher, icon):
     """One copy of the version installed, with the zip's files, its shortcut and its entry;
     returns the installed program."""
     folder = os.path.join(prefix.user_folder(), "AppData", "Local", "Programs", "cifre")
@@ -215,6 +235,13 @@ def check_installed(prefix, unpacked_zip, version, product_code, publisher):
     check(list(entries) == [product_code] and entries[product_code]["DisplayVersion"] == version
           and entries[product_code]["Publisher"] == publisher,
           f"one uninstall entry, {product_code}, for {version} by {publisher}")
+    entry = entries[product_code]
+    check(entry.get("InstallLocation", "").rstrip("\\").lower() ==
+          prefix.to_windows(folder).lower(), f"its install location: {entry.get('InstallLocation')}")
+    # Windows also copies the path into the entry's DisplayIcon, which Wine 8 leaves out.
+    shown_icon = prefix.product_icon(product_code)
+    with open(icon, "rb") as built:
+        check(shown_icon and prefix.read(shown_icon) == built.read(), f"its icon: {shown_icon}")
     return program
 
 
@@ -244,6 +271,7 @@ def main():
     parser.add_argument("--cpack", required=True)
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--publisher", required=True)
+    parser.add_argument("--icon", required=True)
     parser.add_argument("--wine-server", required=True)
     parser.add_argument("--winget-manifest", required=True)
     parser.add_argument("wine")
@@ -278,21 +306,22 @@ def main():
         try:
             check(prefix.msiexec("/i", installer) == 0, f"msiexec /i installs {version}")
             program = check_installed(prefix, unpacked_zip, version, product_code,
-                                      arguments.publisher)
+                                      arguments.publisher, arguments.icon)
             check_runs_as_the_zip_does(prefix, program, os.path.join(unpacked_zip, "cifre.exe"))
             marks = registry_marks([product_code], upgrade_code)
             check(len(prefix.registry_marks_found(marks)) == len(marks),
                   "while it is installed, the registry holds its name and codes, whole and packed")
 
             check(prefix.msiexec("/i", installer) == 0, f"msiexec /i installs {version} again")
-            check_installed(prefix, unpacked_zip, version, product_code, arguments.publisher)
+            check_installed(prefix, unpacked_zip, version, product_code, arguments.publisher,
+                            arguments.icon)
             check(prefix.msiexec("/i", later) == 0, f"msiexec /i upgrades to {later_version}")
             check_installed(prefix, unpacked_zip, later_version, later_code,
-                            arguments.publisher)
+                            arguments.publisher, arguments.icon)
             check(prefix.msiexec("/i", installer) == ERROR_INSTALL_FAILURE % 256,
                   f"msiexec /i refuses {version} over {later_version}")
             check_installed(prefix, unpacked_zip, later_version, later_code,
-                            arguments.publisher)
+                            arguments.publisher, arguments.icon)
 
             check(prefix.msiexec("/x", later) == 0, f"msiexec /x removes {later_version}")
             left = prefix.named_cifre()

@@ -24,7 +24,10 @@ string(UUID product_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME ${CPACK_PACK
        TYPE SHA1 UPPER)
 # Two packages with the same code must be the same package: the code follows every input.
 file(SHA256 ${CPACK_CIFRE_WXS} inputs)
-string(APPEND inputs " ${CPACK_PACKAGE_VERSION}")
+file(SHA256 ${CPACK_CIFRE_ICON} icon_hash)
+# wixl takes a file's path relative to its working folder only.
+file(RELATIVE_PATH icon ${staged} ${CPACK_CIFRE_ICON})
+string(APPEND inputs " ${CPACK_PACKAGE_VERSION} ${icon_hash}")
 foreach(member IN LISTS members)
   file(SHA256 ${staged}/${member} member_hash)
   string(APPEND inputs " ${member_hash}")
@@ -41,7 +44,8 @@ execute_process(
   COMMAND ${clock} ${CIFRE_WIXL} --arch x64 --output ${installer}
           --define ProductCode=${product_code} --define UpgradeCode=${CPACK_CIFRE_UPGRADE_CODE}
           --define Version=${CPACK_PACKAGE_VERSION} --define Publisher=${CPACK_CIFRE_PUBLISHER}
-          --define Description=${CPACK_CIFRE_DESCRIPTION} ${CPACK_CIFRE_WXS}
+          --define Description=${CPACK_CIFRE_DESCRIPTION} --define Icon=${icon}
+          ${CPACK_CIFRE_WXS}
   WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
 # The summary information as wixl wrote it (the subject, the author), but for the package code
 # and the language, which wixl leaves at 1033 whatever the package says.
