@@ -82,6 +82,13 @@ def check_tables(installer, later, version, publisher):
     conditions = table(installer, "LaunchCondition")
     check(any("più recente" in row["Description"] for row in conditions),
           "an earlier version is refused in Italian")
+    # msiinfo gives the string pool's code page as the table's one row.
+    code_page = subprocess.run(["msiinfo", "export", installer, "_ForceCodepage"],
+                               capture_output=True, text=True, check=True).stdout.split()
+    with open(installer, "rb") as package:
+        stored = package.read()
+    check(code_page[0] == "1252" and "più recente".encode("cp1252") in stored,
+          "its texts stored in Windows-1252, which it records")
     return properties["ProductCode"], later_properties["ProductCode"], properties["UpgradeCode"]
 
 

@@ -48,9 +48,14 @@ execute_process(
           ${CPACK_CIFRE_WXS}
   WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
 # The summary information as wixl wrote it (the subject, the author), but for the package code
-# and the language, which wixl leaves at 1033 whatever the package says.
+# and the language, which wixl leaves at 1033 whatever the package says. And the tables' code
+# page, which wixl does not record though it writes their text in Windows-1252: without it,
+# Windows Installer reads the Italian texts in the system's own code page ("giŕ" for "già" in
+# 1250). An imported _ForceCodepage table sets it.
+set(code_page ${CPACK_TOPLEVEL_DIRECTORY}/_ForceCodepage.idt)
+file(WRITE ${code_page} "\r\n\r\n1252\t_ForceCodepage\r\n")
 execute_process(
-  COMMAND ${CIFRE_MSIBUILD} ${installer} -s ${CPACK_CIFRE_DESCRIPTION} ${CPACK_CIFRE_PUBLISHER}
-          "x64;1040" "{${package_code}}"
+  COMMAND ${CIFRE_MSIBUILD} ${installer} -i ${code_page} -s ${CPACK_CIFRE_DESCRIPTION}
+          ${CPACK_CIFRE_PUBLISHER} "x64;1040" "{${package_code}}"
   COMMAND_ERROR_IS_FATAL ANY)
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${installer})
