@@ -2,15 +2,16 @@
 """Makes the Windows installer with CPack, reads its tables, and installs, upgrades and removes
 it with Wine's msiexec in a Wine prefix of its own.
 
-Usage: installer_test.py --cpack CPACK --build-dir DIR --publisher TEXT --icon ICO
+Usage: installer_test.py --cmake CMAKE --cpack CPACK --build-dir DIR --publisher TEXT --icon ICO
                          --wine-server SCRIPT --winget-manifest SCRIPT -- WINE
 
 The installer is for x64, in Italian, for the user alone (no elevation, no ALLUSERS), with no
 custom action, and refuses an earlier version with an Italian message. Installed, it holds the
 zip's files, byte for byte, in %LOCALAPPDATA%\\Programs\\cifre, where the program runs as the
 zip's copy does; the Start menu's `cifre` points at it, and Windows' uninstall entry gives the
-name, version and publisher. Installing the same version again, then a later one, leaves one
-copy; an earlier one is refused; removing it leaves no file, folder or shortcut that names cifre,
+name, version and publisher, the install location and the icon. Installing the same package
+again, then one of the same version rebuilt with one file changed, then a later version, leaves
+one copy each time, the last one installed; an earlier version is refused; removing it leaves no file, folder or shortcut that names cifre,
 and nothing in the registry that holds its name or codes. The winget manifest written for it
 agrees with it.
 """
@@ -19,6 +20,7 @@ import argparse
 import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -222,7 +224,7 @@ def check_installed(prefix, unpacked_zip, version, product_code, publisher, icon
     folder = os.path.join(prefix.user_folder(), "AppData", "Local", "Programs", "cifre")
     members = sorted(os.listdir(unpacked_zip))
     check(sorted(os.listdir(folder)) == members,
-          f"installed in {prefix.to_windows(folder)}: the zip's {', '.join(members)}")
+          f"installed in {prefix.to_windows(folder)}: the package's {', '.join(members)}")
     for member in members:
         with open(os.path.join(folder, member), "rb") as installed, \
                 open(os.path.join(unpacked_zip, member), "rb") as zipped:
@@ -252,6 +254,25 @@ def check_installed(prefix, unpacked_zip, version, product_code, publisher, icon
     return program
 
 
+def rebuilt_with_a_file_changed(cmake, build_dir, unpacked_zip, work):
+    """The installer of the same version, made by the same script from the zip's files with a line
+    added to LEGGIMI.txt; and those files."""
+    staged = os.path.join(work, "rebuilt-files")
+    shutil.copytree(unpacked_zip, staged)
+    with open(os.path.join(staged, "LEGGIMI.txt"), "ab") as readme:
+        readme.write("Una riga in più.\r\n".encode())
+    made = os.path.join(work, "rebuilt")
+    os.mkdir(made)
+    script = os.path.join(work, "rebuild.cmake")
+    with open(script, "w", encoding="utf-8") as text:
+        text.write(f'include("{build_dir}/CPackConfig.cmake")\n'
+                   f'set(CPACK_TEMPORARY_DIRECTORY "{staged}")\n'
+                   f'set(CPACK_TOPLEVEL_DIRECTORY "{made}")\n'
+                   'include("${CPACK_EXTERNAL_PACKAGE_SCRIPT}")\n')
+    subprocess.run([cmake, "-P", script], check=True, stdout=subprocess.DEVNULL)
+    return glob.glob(os.path.join(made, "*.msi"))[0], staged
+
+
 def check_runs_as_the_zip_does(prefix, installed, zipped):
     inputs = {
         "a UTF-8 file": "\ufeff1 4 1 5 -1\r\n".encode(),
@@ -275,6 +296,7 @@ def check_runs_as_the_zip_does(prefix, installed, zipped):
 
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--publisher", required=True)
@@ -304,6 +326,12 @@ def main():
         with zipfile.ZipFile(glob.glob(os.path.join(packages, "*.zip"))[0]) as package:
             package.extractall(unpacked_zip)
         unpacked_zip = glob.glob(os.path.join(unpacked_zip, "*"))[0]
+        rebuilt, rebuilt_files = rebuilt_with_a_file_changed(arguments.cmake, arguments.build_dir,
+                                                             unpacked_zip, work)
+        rebuilt_code = {row["Property"]: row["Value"]
+                        for row in table(rebuilt, "Property")}["ProductCode"]
+        check(rebuilt_code not in (product_code, later_code),
+              "a package of the same version with a file changed: another product code")
 
         prefix = Prefix(os.path.join(work, "wine-prefix"), arguments.wine,
                         arguments.wine_server)
@@ -322,6 +350,10 @@ def main():
             check(prefix.msiexec("/i", installer) == 0, f"msiexec /i installs {version} again")
             check_installed(prefix, unpacked_zip, version, product_code, arguments.publisher,
                             arguments.icon)
+            check(prefix.msiexec("/i", rebuilt) == 0,
+                  f"msiexec /i installs {version} rebuilt with a file changed over it")
+            check_installed(prefix, rebuilt_files, version, rebuilt_code, arguments.publisher,
+                            arguments.icon)
             check(prefix.msiexec("/i", later) == 0, f"msiexec /i upgrades to {later_version}")
             check_installed(prefix, unpacked_zip, later_version, later_code,
                             arguments.publisher, arguments.icon)
@@ -336,8 +368,8 @@ def main():
             if made_user_programs:
                 check(not os.path.exists(user_programs),
                       "the Programs folder that the install made is gone")
-            left = prefix.registry_marks_found(registry_marks([product_code, later_code],
-                                                              upgrade_code))
+            left = prefix.registry_marks_found(
+                registry_marks([product_code, rebuilt_code, later_code], upgrade_code))
             check(not left, f"no registry key or value holds its name or codes{left or ''}")
         finally:
             prefix.stop()

@@ -4,8 +4,8 @@
 #
 # The same files make the same installer, bit for bit. wixl draws the package code at random and
 # writes the clock's time into the summary information; so the package code is set afterwards,
-# derived from what the package holds, and wixl runs under libfaketime with its clock stopped at
-# SOURCE_DATE_EPOCH. The cabinet inside keeps each file's time, which is set to that time too.
+# derived, as the product code is, from what the package holds, and wixl runs under libfaketime
+# with its clock stopped at SOURCE_DATE_EPOCH. The cabinet inside keeps each file's time, which is set to that time too.
 foreach(tool IN ITEMS wixl msibuild faketime)
   string(TOUPPER ${tool} name)
   find_program(CIFRE_${name} ${tool})
@@ -19,20 +19,21 @@ set(staged ${CPACK_TEMPORARY_DIRECTORY})
 set(installer ${CPACK_TOPLEVEL_DIRECTORY}/cifre-${CPACK_PACKAGE_VERSION}-windows-x86_64.msi)
 file(GLOB members RELATIVE ${staged} ${staged}/*)
 
-# Windows Installer tells products by their code: one for each version, and always the same.
-string(UUID product_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME ${CPACK_PACKAGE_VERSION}
-       TYPE SHA1 UPPER)
-# Two packages with the same code must be the same package: the code follows every input.
+# Two packages with the same code must be the same package: the codes follow every input. The
+# product code too: Windows refuses a package with an installed product's code but other
+# contents (error 1638), and Wine's msiexec installs it but keeps the old files.
 file(SHA256 ${CPACK_CIFRE_WXS} inputs)
 file(SHA256 ${CPACK_CIFRE_ICON} icon_hash)
-# wixl takes a file's path relative to its working folder only.
-file(RELATIVE_PATH icon ${staged} ${CPACK_CIFRE_ICON})
 string(APPEND inputs " ${CPACK_PACKAGE_VERSION} ${icon_hash}")
 foreach(member IN LISTS members)
   file(SHA256 ${staged}/${member} member_hash)
   string(APPEND inputs " ${member_hash}")
 endforeach()
+string(UUID product_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME "product ${inputs}"
+       TYPE SHA1 UPPER)
 string(UUID package_code NAMESPACE ${CPACK_CIFRE_UPGRADE_CODE} NAME "${inputs}" TYPE SHA1 UPPER)
+# wixl takes a file's path relative to its working folder only.
+file(RELATIVE_PATH icon ${staged} ${CPACK_CIFRE_ICON})
 
 set(clock)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -47,15 +48,23 @@ execute_process(
           --define Description=${CPACK_CIFRE_DESCRIPTION} --define Icon=${icon}
           ${CPACK_CIFRE_WXS}
   WORKING_DIRECTORY ${staged} COMMAND_ERROR_IS_FATAL ANY)
-# The summary information as wixl wrote it (the subject, the author), but for the package code
-# and the language, which wixl leaves at 1033 whatever the package says. And the tables' code
-# page, which wixl does not record though it writes their text in Windows-1252: without it,
-# Windows Installer reads the Italian texts in the system's own code page ("giŕ" for "già" in
-# 1250). An imported _ForceCodepage table sets it.
+# Then msibuild mends what wixl cannot say:
+# - the tables' code page, which wixl leaves at 0 though it writes their text in Windows-1252,
+#   so that Windows Installer would read the Italian texts in the system's own code page ("giŕ"
+#   for "già" in 1250): an imported _ForceCodepage table records it;
+# - a major upgrade that takes in the same version (VersionMaxInclusive, 512, beside
+#   MigrateFeatures, 1), so that a rebuilt package of the installed version replaces it; the
+#   attributes are part of the row's key, so the row is written anew;
+# - the summary information as wixl wrote it (the subject, the author), but for the package code
+#   and the language, which wixl leaves at 1033. msibuild reads -s's arguments to the end.
 set(code_page ${CPACK_TOPLEVEL_DIRECTORY}/_ForceCodepage.idt)
 file(WRITE ${code_page} "\r\n\r\n1252\t_ForceCodepage\r\n")
+set(upgrade_row "`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`")
 execute_process(
-  COMMAND ${CIFRE_MSIBUILD} ${installer} -i ${code_page} -s ${CPACK_CIFRE_DESCRIPTION}
-          ${CPACK_CIFRE_PUBLISHER} "x64;1040" "{${package_code}}"
+  COMMAND ${CIFRE_MSIBUILD} ${installer} -i ${code_page}
+          -q "DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'"
+          -q "INSERT INTO `Upgrade` (${upgrade_row}) VALUES ('{${CPACK_CIFRE_UPGRADE_CODE}}', \
+'${CPACK_PACKAGE_VERSION}', 513, 'WIX_UPGRADE_DETECTED')"
+          -s ${CPACK_CIFRE_DESCRIPTION} ${CPACK_CIFRE_PUBLISHER} "x64;1040" "{${package_code}}"
   COMMAND_ERROR_IS_FATAL ANY)
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${installer})
