@@ -112,8 +112,9 @@ def registry_marks(product_codes, upgrade_code):
     return [mark.lower() for mark in marks]
 
 
-def shortcut_target(path):
-    """The target and the working folder of a Windows shortcut (.lnk)."""
+def shortcut_target(path, ansi_code_page):
+    """The target and the working folder of a Windows shortcut (.lnk), whose target path is
+    written in the system's ANSI code page."""
     with open(path, "rb") as shortcut:
         data = shortcut.read()
     flags, = struct.unpack_from("<I", data, 0x14)
@@ -123,7 +124,8 @@ def shortcut_target(path):
     target = None
     if flags & 0x2:  # HasLinkInfo
         size, _, _, _, base_path = struct.unpack_from("<5I", data, position)
-        target = data[position + base_path:data.index(b"\0", position + base_path)].decode()
+        target = data[position + base_path:data.index(b"\0", position + base_path)].decode(
+            ansi_code_page)
         position += size
     strings = {}
     for bit, name in ((0x4, "name"), (0x8, "relative path"), (0x10, "working folder")):
@@ -198,6 +200,12 @@ class Prefix:
                             found.setdefault(mark, line.strip())
         return found
 
+    def ansi_code_page(self):
+        """The code page of the system's ANSI text, as Python names it (cp1252)."""
+        listing = self.run("reg", "query", r"HKLM\System\CurrentControlSet\Control\Nls\CodePage",
+                           "/v", "ACP").stdout.decode(errors="replace")
+        return "cp" + re.search(r"ACP +REG_\w+ +(\d+)", listing).group(1)
+
     def product_icon(self, product_code):
         """Where Windows Installer keeps a product's icon, which Settings, Apps shows."""
         key = rf"HKCU\Software\Microsoft\Installer\Products\{packed(product_code)}"
@@ -235,7 +243,7 @@ def check_installed(prefix, unpacked_zip, version, product_code, publisher, icon
     shortcuts = glob.glob(os.path.join(prefix.user_folder(), "AppData", "Roaming", "Microsoft",
                                        "Windows", "Start Menu", "Programs", "cifre.lnk"))
     check(len(shortcuts) == 1, "the Start menu holds cifre")
-    target, working_folder = shortcut_target(shortcuts[0])
+    target, working_folder = shortcut_target(shortcuts[0], prefix.ansi_code_page())
     program = os.path.join(folder, "cifre.exe")
     check(target.lower() == prefix.to_windows(program).lower() and
           working_folder.rstrip("\\").lower() == prefix.to_windows(folder).lower(),
