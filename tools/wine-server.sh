@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: wine-server.sh PREFIX start|stop
+# Usage: tools/wine-server.sh PREFIX start|stop
 # Prepares a fresh Wine prefix and keeps its server running for the tests, or stops it. Wine's
 # own messages go to /dev/null, so that none reaches a test's compared output, and a server that
 # outlives the tests would otherwise hold their pipes open.
