@@ -59,6 +59,9 @@ def check_manifest(folder, installer, release_url):
         expect(manifests[kind]["Publisher"], properties["Manufacturer"], f"{kind} publisher")
         if not manifests[kind]["Description"]:
             sys.exit(f"FAILED: the {language} manifest has no description")
+    # Schema 1.12.0 defines Moniker for the default locale alone.
+    expect(manifests["defaultLocale"].get("Moniker"), "cifre", "default locale's moniker")
+    expect("Moniker" in manifests["locale"], False, "a moniker in the en-US locale")
     installer_manifest = manifests["installer"]
     expect(installer_manifest["InstallerType"], "msi", "installer type")
     expect(installer_manifest["Scope"], "user", "scope")

@@ -12,6 +12,9 @@ check_arguments "" 3 3 "$@"
 installer=${arguments[0]}
 release_url=${arguments[1]%/}
 folder=${arguments[2]}
+[ -f "$installer" ] || refuse "no installer '$installer'"
+# winget downloads installers over HTTPS only.
+[[ $release_url == https://?* ]] || refuse "the release address '$release_url' is not https://"
 
 property() {
   msiinfo export "$installer" Property | tr -d '\r' | awk -F '\t' -v name="$1" '
@@ -69,6 +72,9 @@ EOF
 
 # locale FILE_TYPE LOCALE SHORT_DESCRIPTION DESCRIPTION
 locale() {
+  # The schema defines Moniker for the default locale alone.
+  local moniker=""
+  [ "$1" != defaultLocale ] || moniker=$'Moniker: cifre\n'
   header "$1"
   cat <<EOF
 PackageLocale: $2
@@ -78,8 +84,7 @@ License: MIT
 ShortDescription: $3
 Description: |-
 $(echo "$4" | fmt -w 96 | sed 's/^/  /')
-Moniker: cifre
-ManifestType: $1
+${moniker}ManifestType: $1
 ManifestVersion: $schema
 EOF
 }
