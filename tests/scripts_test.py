@@ -59,6 +59,7 @@ class Scripts(unittest.TestCase):
             ("install-build-tools.sh", ["--program-only", "foo"], "unexpected argument 'foo'"),
             ("install-cross-tools.sh", ["foo"], "unexpected argument 'foo'"),
             ("install-cross-tools.sh", ["--compiler-only", "foo"], "unexpected argument 'foo'"),
+            ("install-cross-tools.sh", ["--packaging", "foo"], "unexpected argument 'foo'"),
             ("install-other-cpus.sh", ["foo"], "unexpected argument 'foo'"),
             ("compare-packages.sh", ["first"], "missing argument"),
             ("compare-packages.sh", ["first", "second", "third"], "unexpected argument 'third'"),

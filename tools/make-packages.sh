@@ -6,9 +6,10 @@
 # SHA256SUMS. The same commit makes the same packages, bit for bit, wherever and whenever it is
 # built. Where CIFRE_RELEASE_URL names the folder on the web that will hold the release's files,
 # it also writes the installer's winget manifest, in build-packages/winget/ (made by
-# tools/winget-manifest.sh). First installs, as root or with sudo, whatever is missing of: g++,
-# cmake, ninja-build, dpkg-dev, file, lintian, and the Windows cross compiler, Wine and the
-# installer's tools; it says which before it does.
+# tools/winget-manifest.sh). First installs, as root or with sudo, whatever it uses and is
+# missing: the compiler, CMake and Ninja, what builds and checks the Debian package, and the
+# Windows cross compiler and the installer's tools, but not Wine, which only the tests run; it
+# says which before it does.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 0 0 "$@"
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/.."
 umask 022
 tools/install-build-tools.sh --program-only
 tools/install-packages.sh dpkg-dev:dpkg-shlibdeps file:file lintian:lintian
-tools/install-cross-tools.sh
+tools/install-cross-tools.sh --packaging
 cmake --workflow --preset package
 cmake --workflow --preset package-windows
 # What CPack's External generator tells the installer's script; no use to anyone after.
