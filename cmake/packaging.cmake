@@ -25,6 +25,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "asks, in Italian, for the digits after the point of 3, then shows the number")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+# Each archive's name says the system and the processor it is for.
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" system_name)
+set(CPACK_PACKAGE_FILE_NAME
+    "${PROJECT_NAME}-${PROJECT_VERSION}-${system_name}-${CMAKE_SYSTEM_PROCESSOR}")
 if(WIN32)
   # The zip, and the installer that windows/make-installer.cmake makes from the same files.
   set(CPACK_GENERATOR ZIP External)
@@ -39,10 +43,6 @@ if(WIN32)
   set(CPACK_CIFRE_DESCRIPTION ${CIFRE_FILE_DESCRIPTION})
 else()
   set(CPACK_GENERATOR TGZ DEB)
-  # The tarball's name says the system and the processor it is for.
-  string(TOLOWER "${CMAKE_SYSTEM_NAME}" system_name)
-  set(CPACK_PACKAGE_FILE_NAME
-      "${PROJECT_NAME}-${PROJECT_VERSION}-${system_name}-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/tarball-members.cmake)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

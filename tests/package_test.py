@@ -175,6 +175,9 @@ def check_zip(archive, work, runner):
     with zipfile.ZipFile(archive) as package:
         package.extractall(unpacked)
     program = find_one(unpacked, "*/cifre.exe")
+    folder = os.path.basename(os.path.dirname(program))
+    if folder + ".zip" != os.path.basename(archive):
+        sys.exit(f"the zip's folder, {folder}, is not named as the zip is")
     # Notepad takes the mark for UTF-8 on every Windows since 7; the accents are letters.
     for name in ("LEGGIMI.txt", "LICENSE.txt", "CHANGELOG.txt"):
         with open(find_one(unpacked, f"*/{name}"), "rb") as text:
@@ -215,8 +218,11 @@ def main():
         version = top_release()[0]
         for name in made:
             print("package:", name)
-            if not name.startswith((f"cifre-{version}-", f"cifre_{version}-1_")):
-                sys.exit(f"{name} is not named for the release {version}")
+            # The archives by system and processor, the Debian package as Debian names it.
+            if not re.fullmatch(rf"cifre-{re.escape(version)}-(linux|windows)-[a-z0-9_]+"
+                                rf"\.(tar\.gz|zip)|cifre_{re.escape(version)}-1_[a-z0-9]+\.deb",
+                                name):
+                sys.exit(f"{name} is not named for the release {version} as the others are")
             ending = next(ending for ending in checks if name.endswith(ending))
             checks[ending](os.path.join(packages, name), work, arguments.runner)
 
