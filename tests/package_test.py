@@ -9,7 +9,8 @@ Italian, with the prompts whole at 80 and 100 columns; the users' read-me, which
 that the program needs; the changelog; and the licence as Debian's copyright file, with the
 Debian changelog. The Debian package has the fields that Debian asks for. The packages' names,
 the manual pages, the Debian package's version and its changelog are for CHANGELOG.md's top
-release. The Windows zip holds
+release. `cmake --install` installs what the tarball holds, without Debian's changelog. The
+Windows zip holds
 cifre.exe at its top, beside the Italian LEGGIMI.txt, LICENSE.txt and CHANGELOG.txt, all in UTF-8
 with a byte-order mark and CR LF line ends, and nothing that points to a manual page.
 """
@@ -215,6 +216,13 @@ def main():
         expected = 1 if made and made[0].endswith(".zip") else 2
         if len(made) != expected:
             sys.exit(f"expected a zip, or a tarball and a Debian package, found {made}")
+        if any(name.endswith(".deb") for name in made):
+            installed = os.path.join(work, "installed")
+            cmake = os.path.join(os.path.dirname(arguments.cpack), "cmake")
+            subprocess.run([cmake, "--install", arguments.build_dir, "--prefix", installed],
+                           check=True, stdout=subprocess.DEVNULL)
+            print("cmake --install:", end=" ")
+            check_linux_files(installed, ".", debian=False)
         version = top_release()[0]
         for name in made:
             print("package:", name)
