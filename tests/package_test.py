@@ -6,10 +6,10 @@ Usage: package_test.py --cpack CPACK --build-dir DIR -- [COMMAND...]
 COMMAND runs the unpacked program (Wine, for the Windows zip). In each package the program must
 be stripped. The Linux tarball and Debian package hold the compressed manual pages, English and
 Italian, with the prompts whole at 80 and 100 columns; the users' read-me, which names the glibc
-that the program needs; the changelog; and the licence as Debian's copyright file, with the
-Debian changelog. The Debian package has the fields that Debian asks for. The packages' names,
-the manual pages, the Debian package's version and its changelog are for CHANGELOG.md's top
-release. `cmake --install` installs what the tarball holds, without Debian's changelog. The
+that the program needs; the changelog; and the licence as Debian's copyright file; the Debian
+package alone, the Debian changelog and lintian's overrides. The Debian package has the fields
+that Debian asks for. The packages' names, the manual pages, the Debian package's version and its
+changelog are for CHANGELOG.md's top release. `cmake --install` installs what the tarball holds, without Debian's changelog. The
 Windows zip holds
 cifre.exe at its top, beside the Italian LEGGIMI.txt, LICENSE.txt and CHANGELOG.txt, all in UTF-8
 with a byte-order mark and CR LF line ends, and nothing that points to a manual page.
@@ -107,11 +107,11 @@ def check_linux_files(unpacked, prefix, debian):
         check_prompts_on_the_page(page)
     documents = {name: find_one(unpacked, f"{prefix}/share/doc/cifre/{name}")
                  for name in ("README", "changelog.gz", "copyright")}
-    debian_changelogs = glob.glob(os.path.join(unpacked, f"{prefix}/share/doc/cifre/"
-                                               "changelog.Debian.gz"))
+    debian_only = glob.glob(os.path.join(unpacked, f"{prefix}/share/doc/cifre/changelog.Debian.gz"))
+    debian_only += glob.glob(os.path.join(unpacked, f"{prefix}/share/lintian/overrides/cifre"))
     if not debian:
-        if debian_changelogs:
-            sys.exit(f"Debian's changelog is outside the Debian package: {debian_changelogs}")
+        if debian_only:
+            sys.exit(f"the Debian package's own files are outside it: {debian_only}")
         print(f"the manual pages are for {version} of {date}, and no Debian changelog: ok")
     else:
         with gzip.open(find_one(unpacked, f"{prefix}/share/doc/cifre/changelog.Debian.gz"), "rt",
@@ -121,6 +121,7 @@ def check_linux_files(unpacked, prefix, debian):
         if not entry.startswith(f"cifre ({version}-1) ") or f">  {day} " not in entry:
             sys.exit(f"the Debian changelog is not for the release {version} of {date}:\n{entry}")
         print(f"the manual pages and the Debian changelog are for {version} of {date}: ok")
+        find_one(unpacked, f"{prefix}/share/lintian/overrides/cifre")
     with open(documents["copyright"], encoding="utf-8") as text:
         if "License: MIT" not in text.read():
             sys.exit("the copyright file does not give the licence")
