@@ -173,6 +173,17 @@ ExpectedDialogue expected_dialogue(const std::string& typed, std::string_view li
 
 bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
 
+// The text that the entries come from where the input fails after `text`: a failed read, unlike
+// the end of the input, does not end the entry it cuts short, which is never used.
+std::string before_a_failed_read(const std::string& text) {
+  std::vector<std::size_t> starts;
+  (void)cifre::test_support::reference_entries(text, &starts);
+  if (starts.empty()) return text;
+  const bool ends_in_white_space =
+      std::string_view(" \t\n\v\f\r").find(text.back()) != std::string_view::npos;
+  return ends_in_white_space ? text : text.substr(0, starts.back());
+}
+
 // The input given back must leave it just past the last entry used: the bytes before that point
 // hold exactly the entries used, and a number that ended the dialogue is not cut short.
 void check_given_back(const std::string& typed, std::size_t offset,
@@ -523,7 +534,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string_view line_end = settings.surroundings.line_end;
   const cifre::Terminal& terminal = settings.surroundings.terminal;
-  const ExpectedDialogue expected = expected_dialogue(text.text, line_end);
+  // Where the input ran out before -1 and did not end at a Ctrl-Z, it fails there.
+  const bool read_fails = settings.read_error != 0 &&
+                          text.text.size() == decode_typed(typed, console_utf16).text.size();
+  const std::string used_text = read_fails ? before_a_failed_read(text.text) : text.text;
+  const ExpectedDialogue expected = expected_dialogue(used_text, line_end);
   const std::size_t left_at = text_position(text, input.offset());
   // Where both streams are one destination, the messages come with standard output, and only
   // those after it failed on standard error.
@@ -564,9 +579,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings.own_console && close_prompt_shown) steps.push_back({true, status, output.text});
   require(console.steps == steps,
           "the console did not drop what was typed ahead and wait, with the status, once each");
-  // Where the input ran out before -1 and did not end at a Ctrl-Z, it fails there.
-  const bool read_failed = settings.read_error != 0 && expected.reached_the_end &&
-                           text.text.size() == decode_typed(typed, console_utf16).text.size();
+  const bool read_failed = read_fails && expected.reached_the_end;
   if (output_failed) {
     const bool silent = settings.surroundings.reader_leaving_ends_program;
     bool reported = !silent;
@@ -594,9 +607,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(status == (reported ? cifre::exit_failure : cifre::exit_success) ||
                 (reports_lost && status == cifre::exit_failure),
             "status does not match what was reported");
-    check_left_at_a_boundary(text.text, left_at, expected.used);
+    check_left_at_a_boundary(used_text, left_at, expected.used);
   } else {
-    check_given_back(text.text, left_at, expected.used);
+    check_given_back(used_text, left_at, expected.used);
     if (read_failed) {
       require(
           !messages.empty() &&

@@ -249,6 +249,13 @@ const DialogueCase dialogue_cases[] = {
      1},
     {"ReadFailureKeepsTheValues", "1 2 ", first + next(2) + "3.12\n",
      failure(expected::read_failure_opening, expected::input_output_error), 1, EIO},
+    // A failed read, unlike the end of the input, does not end the word it cuts short.
+    {"ReadFailureInsideANumber", "1 23", first + next() + "3.1\n",
+     failure(expected::read_failure_opening, expected::input_output_error), 1, EIO, 2},
+    {"ReadFailureInsideMinusOne", "5 -1", first + next() + "3.5\n",
+     failure(expected::read_failure_opening, expected::input_output_error), 1, EIO, 2},
+    {"ReadFailureInsideAUtf16Word", utf16(u"5 a\u00e8\U0001f600"), first + next() + "3.5\n",
+     failure(expected::read_failure_opening, expected::input_output_error), 1, EIO, 6},
     {"ReadFailureFirst", "", first + "3.\n",
      failure(expected::read_failure_opening, expected::directory), 1, EISDIR},
     // A failure the program has no words of its own for, where the system gives none either: the
@@ -468,8 +475,8 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
       {"after prompts", "1 4 abc\n-1\n", first + next(2) + "\n" + refused + next() + "3.14\n"},
       {"after Enter", "abc\n-1\n", first + refused + first + "3.\n"},
       {"then the number, after a failed read", "1 2",
-       first + next(2) + "\n" +
-           failure(expected::read_failure_opening, expected::input_output_error) + "3.12\n"},
+       first + next() + "\n" +
+           failure(expected::read_failure_opening, expected::input_output_error) + "3.1\n"},
       // The echo of pasted lines stands before the prompts they earn.
       {"pasted", "7\nabc\n-1\n", first + next() + "\n" + refused + next() + "\n3.7\n", true},
       {"pasted, then the input fails", "7\nabc\n",

@@ -35,7 +35,7 @@ bool EntryReader::refill() {
 bool EntryReader::discard_rest_of_word() {
   for (;;) {
     if (!advance_while([](char byte) { return byte != sentinel && !is_space(byte); })) {
-      if (output_failed_) return false;
+      if (reading_failed()) return false;
       break;
     }
     // A NUL byte belongs to the word, but the scan also stops there, taking it for the sentinel.

@@ -45,8 +45,8 @@ struct Entry {
     value,           // `value` holds the integer read
     end_of_input,    // the input ended before another entry began
     read_error,      // the input failed; EntryReader::read_error() says how
-    output_failed,   // the output the input is tied to failed, so the reading stopped there;
-                     // a word it cut short was not taken
+    output_failed,   // the output the input is tied to failed, so the reading stopped there
+                     // (either way, a word that the failure cut short was not taken)
     not_an_integer,  // a word was discarded; EntryReader::rejected_word() holds its start
     out_of_range,    // likewise, for digits beyond the signed 32-bit range
   };
@@ -101,11 +101,11 @@ class EntryReader {
       }
       return true;
     });
-    // The end of the input ends a number as white space does; a failed output does not.
-    if (!number_ended && output_failed_) return {Entry::Kind::output_failed};
+    // The end of the input ends a number as white space does; a failed read or output does not.
+    if (!number_ended && reading_failed()) return {input_stopped()};
 
     if (!has_digits || magnitude > largest_magnitude) {
-      if (!discard_rest_of_word()) return {Entry::Kind::output_failed};
+      if (!discard_rest_of_word()) return {input_stopped()};
       return {has_digits ? Entry::Kind::out_of_range : Entry::Kind::not_an_integer};
     }
     last_value_position_ = *word_position_;
@@ -125,12 +125,12 @@ class EntryReader {
     next_ = byte;
   }
 
-  // Hands the bytes read but not taken back to the source, once the reading is over; with
-  // `last_value_unused`, the last value read too, when it could not be kept.
+  // Hands the bytes read but not taken back to the source, once the reading is over: from the
+  // start of a word that a failed read or output cut short, which was neither taken nor refused;
+  // with `last_value_unused`, from the last value read, when it could not be kept.
   void give_back_unused(bool last_value_unused = false) {
-    const bool word_cut_short = output_failed_ && word_position_;
     const ByteCount used = last_value_unused ? last_value_position_
-                           : word_cut_short  ? *word_position_
+                           : word_position_  ? *word_position_
                                              : position(next_);
     source_.give_back(position(end_) - used);
   }
@@ -163,8 +163,11 @@ class EntryReader {
   // Replaces the buffer's contents with the next bytes of input; false once there are none, or
   // once the output has failed, which leaves the buffer as it was.
   bool refill();
-  // Moves past the rest of a rejected word; false if the output failed first.
+  // Moves past the rest of a rejected word; false if a read or the output failed first.
   bool discard_rest_of_word();
+  // A read or the output failed, rather than the input ending: a word that it cut short may
+  // have gone on.
+  [[nodiscard]] bool reading_failed() const { return output_failed_ || read_error_ != 0; }
   [[nodiscard]] Entry::Kind input_stopped() const {
     if (output_failed_) return Entry::Kind::output_failed;
     return read_error_ != 0 ? Entry::Kind::read_error : Entry::Kind::end_of_input;
@@ -187,7 +190,7 @@ class EntryReader {
   const char* end_;
   ByteCount buffer_position_;  // of the buffer's first byte in the input
   // Where the word being read started in the input, while there is one: a refill saves its
-  // bytes to the excerpt, and calling the reading off gives them back.
+  // bytes to the excerpt, and a failed read or output, which leaves it set, gives them back.
   std::optional<ByteCount> word_position_;
   ByteCount last_value_position_ = 0;
   WordExcerpt rejected_word_;

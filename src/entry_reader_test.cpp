@@ -126,14 +126,44 @@ TEST(EntryReader, CountsPastFourGibibytes) {
   EXPECT_EQ(input.offset(), 10U);
 }
 
-TEST(EntryReader, KeepsWhatWasReadBeforeAFailureAndThenReportsIt) {
-  ScriptedInput input("1 23", 2, EIO);
-  std::array<char, 64> buffer{};
-  EntryReader reader(input, buffer);
-  EXPECT_EQ(reader.next().value, 1);
-  EXPECT_EQ(reader.next().value, 23);
-  EXPECT_EQ(reader.next().kind, Kind::read_error);
-  EXPECT_EQ(reader.read_error(), EIO);
+// Only the end of the input ends a word as white space does: one that a failed read cuts short
+// is neither taken nor refused, and goes back to the source.
+TEST(EntryReader, KeepsWhatWasReadBeforeAFailureAndNotTheWordItCut) {
+  struct Case {
+    const char* name;
+    std::string text;  // the read after it fails
+    std::vector<ReferenceEntry> entries;
+    std::size_t taken;  // where the input is left
+  };
+  const Case cases[] = {
+      {"after white space", "1 23 ", {{Kind::value, 1}, {Kind::value, 23}}, 5},
+      {"inside a number", "1 23", {{Kind::value, 1}}, 2},
+      {"inside -1", "1 -1", {{Kind::value, 1}}, 2},
+      {"after a sign", "1 -", {{Kind::value, 1}}, 2},
+      {"inside a word after a number", "1 12abc", {{Kind::value, 1}, {Kind::value, 12}}, 4},
+      {"inside a character", "1 a\xc3", {{Kind::value, 1}}, 2},
+  };
+  for (const Case& tried : cases) {
+    for (const std::size_t piece_size : test_support::piece_sizes) {
+      for (const std::size_t buffer_size : {std::size_t{3}, std::size_t{64}}) {
+        SCOPED_TRACE(std::string(tried.name) + ", pieces of " + std::to_string(piece_size) +
+                     ", a buffer of " + std::to_string(buffer_size));
+        ScriptedInput input(tried.text, piece_size, EIO);
+        std::vector<char> buffer(buffer_size);
+        EntryReader reader(input, buffer);
+        std::vector<ReferenceEntry> entries;
+        Entry entry = reader.next();
+        for (; entry.kind == Kind::value; entry = reader.next()) {
+          entries.push_back({Kind::value, entry.value});
+        }
+        EXPECT_EQ(entries, tried.entries);
+        EXPECT_EQ(entry.kind, Kind::read_error);
+        EXPECT_EQ(reader.read_error(), EIO);
+        reader.give_back_unused();
+        EXPECT_EQ(input.offset(), tried.taken);
+      }
+    }
+  }
 }
 
 TEST(EntryReader, DoesNotReadAgainAfterTheInputHasEnded) {

@@ -32,6 +32,17 @@ constexpr std::array<Mark, 3> stream_marks = {{
 // Units without a mark are little-endian, as the console hands them over: U+FEFF is their mark.
 constexpr std::array<Mark, 1> console_marks = {{{{'\xff', '\xfe'}, 2, true, false}}};
 
+// How many bytes of UTF-16 the UTF-8 `text` was decoded from (see Utf16ToUtf8).
+ByteCount utf16_bytes_of(std::string_view text) {
+  ByteCount source = 0;
+  while (!text.empty()) {
+    const Utf8Sequence sequence = first_decoded_utf16_sequence(text);
+    source += sequence.kind == Utf8Sequence::Kind::odd_byte ? 1 : sequence.length == 4 ? 4 : 2;
+    text.remove_prefix(sequence.length);
+  }
+  return source;
+}
+
 }  // namespace
 
 TextInput::TextInput(InputSource& source, bool utf16_without_mark, std::span<char16_t> utf16_units,
@@ -116,9 +127,22 @@ void TextInput::read_and_decode() {
   decode();
 }
 
-void TextInput::decode() {
+void TextInput::close_piece() {
+  // White space is ASCII, which no byte of a longer sequence is.
+  const std::string_view piece(decoded_.data(), piece_text_);
+  const std::size_t last_blank = piece.find_last_of(" \t\n\v\f\r");
+  if (last_blank != std::string_view::npos) {
+    std::string_view run = piece;
+    run.remove_prefix(last_blank + 1);
+    run_text_ = text_before_piece_ + last_blank + 1;
+    run_source_ = source_before_piece_ + piece_source_ - utf16_bytes_of(run);
+  }
   text_before_piece_ += piece_text_;
   source_before_piece_ += piece_source_;
+}
+
+void TextInput::decode() {
+  close_piece();
   const std::size_t whole_units = raw_size_ / 2;
   // The bytes were read into units as they are: right where the text's byte order is the
   // machine's own, swapped where it is not.
@@ -149,35 +173,19 @@ void TextInput::decode() {
     raw[raw_size_++] = static_cast<char>(leftover);  // its partner comes with the next read
   }
   pending_ = decoded_.first(piece_text_);
-#ifndef NDEBUG
-  const auto last_multibyte = std::find_if(pending_.rbegin(), pending_.rend(), [](char byte) {
-    return static_cast<unsigned char>(byte) >= 0x80;
-  });
-  if (last_multibyte != pending_.rend()) {
-    multibyte_end_ =
-        text_before_piece_ + static_cast<std::size_t>(pending_.rend() - last_multibyte);
-  }
-#endif
 }
 
 ByteCount TextInput::source_bytes_of(ByteCount used) const {
   if (!decodes_utf16()) return used;
   if (used < text_before_piece_) {
-    // Nothing comes back from before the last piece but the characters of one entry, a sign and
-    // digits (see InputSource::give_back), one unit each. That holds because output fails only
-    // at a read with something to show: the first read after a value was stored, and a word
-    // that goes on past that read started after it.
-    assert(used >= multibyte_end_);
-    return source_before_piece_ - 2 * (text_before_piece_ - used);
+    // What comes back from before the last piece is one entry, with no white space in it, which
+    // began in the last run: what comes before it in the run are whole values, a sign and digits
+    // each, one unit a byte.
+    assert(used >= run_text_);
+    return run_source_ + 2 * (used - run_text_);
   }
-  ByteCount source = source_before_piece_;
   const auto used_of_piece = static_cast<std::size_t>(used - text_before_piece_);
-  for (std::string_view rest(decoded_.data(), used_of_piece); !rest.empty();) {
-    const Utf8Sequence sequence = first_decoded_utf16_sequence(rest);
-    source += sequence.kind == Utf8Sequence::Kind::odd_byte ? 1 : sequence.length == 4 ? 4 : 2;
-    rest.remove_prefix(sequence.length);
-  }
-  return source;
+  return source_before_piece_ + utf16_bytes_of({decoded_.data(), used_of_piece});
 }
 
 void TextInput::give_back(ByteCount unused_bytes) {

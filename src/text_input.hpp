@@ -47,6 +47,8 @@ class TextInput final : public InputSource {
   // Decodes the whole units read into the next piece of text, keeping a byte left over for its
   // partner, and finishing the text at the end of the source.
   void decode();
+  // Counts the last piece with the text before it.
+  void close_piece();
   // How many of the source's bytes, the mark aside, the first `used` bytes of text came from.
   [[nodiscard]] ByteCount source_bytes_of(ByteCount used) const;
   [[nodiscard]] std::span<char> raw_bytes() const;
@@ -74,9 +76,10 @@ class TextInput final : public InputSource {
   std::size_t piece_source_ = 0;
   ByteCount text_before_piece_ = 0;
   ByteCount source_before_piece_ = 0;
-  // Where the last character of more than one byte ended in the text handed on, kept where the
-  // asserts are live: before the last piece, only ASCII may be given back (see give_back()).
-  ByteCount multibyte_end_ = 0;
+  // Where the text before the last piece last came past white space, in text and in source
+  // bytes: an entry given back that began before the last piece began there or after.
+  ByteCount run_text_ = 0;
+  ByteCount run_source_ = 0;
 };
 
 }  // namespace cifre

@@ -59,10 +59,15 @@ TEST(TextInput, GivesBackInTheInputsOwnBytes) {
        "12",
        2, 2, "12", 0},
       {"nothing used after a UTF-16 mark", utf16(u"12"), 3, 2, "12", 0},
-      {"characters of every length", utf16(u"x\u00e8\U0001f600 7"), 64, 2,
-       "x\xc3\xa8\xf0\x9f\x98\x80 7", 10},
-      // Read a unit at a time: the entry given back began pieces before the last.
-      {"an entry begun before the last piece", utf16(u"1234 5"), 2, 5, "1234 5", 4},
+      {"characters of every length", utf16(u"x\u00e8\U0001f600 7"), 64, 1,
+       "x\xc3\xa8\xf0\x9f\x98\x80 7", 12},
+      // Read a unit at a time: the entry given back began pieces before the last, at white
+      // space or after a value, as the reader gives entries back.
+      {"an entry begun before the last piece", utf16(u"7 1234"), 2, 4, "7 1234", 6},
+      {"a word of accents begun before the last piece", utf16(u"\u00e8 12\u00e8\u00e8"), 2, 6,
+       "\xc3\xa8 12\xc3\xa8\xc3\xa8", 6},
+      {"a word of accents after a value, before the last piece", utf16(u"\u00e8 12\u00e8\u00e8"), 2,
+       4, "\xc3\xa8 12\xc3\xa8\xc3\xa8", 10},
       {"an odd last byte", utf16(u"5") + "\x01", 1, 2, "5\xf8\x81", 4},
       {"an unpaired surrogate at the end", utf16(u"5\xd800"), 5, 3, "5\xed\xa0\x80", 4},
   };

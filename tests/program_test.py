@@ -23,6 +23,7 @@ import re
 import resource
 import select
 import shlex
+import shutil
 import signal
 import struct
 import subprocess
@@ -95,6 +96,20 @@ def limit_address_space(size):
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (size, size))
     return limit
+
+
+def wait_until_reading(process):
+    """Waits, for a while, until a Linux program is blocked reading its standard input (system
+    call 0 on descriptor 0), or has ended."""
+    deadline = time.monotonic() + QUIET_SECONDS
+    while time.monotonic() < deadline:
+        try:
+            with open(f"/proc/{process.pid}/syscall") as state:
+                if state.read().split()[:2] == ["0", "0x0"]:
+                    return
+        except (OSError, IndexError):
+            return
+        time.sleep(0.005)
 
 
 def failure(opening, code):
@@ -381,19 +396,8 @@ class AtATerminal(unittest.TestCase):
         os.write(self.screen_fd, keys)
 
     def wait_until_reading(self):
-        """Waits, for a while, until a Linux program is blocked reading its standard input
-        (system call 0 on descriptor 0), or has ended."""
-        if WINDOWS:
-            return
-        deadline = time.monotonic() + QUIET_SECONDS
-        while time.monotonic() < deadline:
-            try:
-                with open(f"/proc/{self.process.pid}/syscall") as state:
-                    if state.read().split()[:2] == ["0", "0x0"]:
-                        return
-            except (OSError, IndexError):
-                return
-            time.sleep(0.005)
+        if not WINDOWS:
+            wait_until_reading(self.process)
 
     def finish(self):
         status = self.process.wait(HANG_GUARD_SECONDS)
@@ -1044,6 +1048,75 @@ class Failures(unittest.TestCase):
         self.assertEqual(result.stdout, FIRST + b"3.\n")
         self.assertEqual(result.stderr, failure(READ_FAILURE, errno.EISDIR))
         self.assertEqual(result.returncode, 1)
+
+    @posix_only
+    def test_a_terminal_that_hangs_up_inside_a_number(self):
+        """Standard input alone on a terminal that is not the program's own (`cifre >out 2>err`):
+        typing ended by Ctrl-D without Enter, then the terminal closing, fails the next read in
+        the middle of the last word, which is neither taken nor refused."""
+        cases = [
+            ("-1", b"5 -1", FIRST + NEXT + b"3.5\n"),
+            ("a number", b"5 12", FIRST + NEXT + b"3.5\n"),
+            ("a word", b"5 a\xc3\xa8", FIRST + NEXT + b"3.5\n"),
+        ]
+        for name, typed, shown in cases:
+            with self.subTest(name), tempfile.TemporaryFile() as output, \
+                    tempfile.TemporaryFile() as messages:
+                screen, terminal = os.openpty()
+                process = subprocess.Popen(PROGRAM, stdin=terminal, stdout=output,
+                                           stderr=messages, start_new_session=True)
+                self.addCleanup(process.kill)
+                os.write(screen, typed + b"\x04")
+                # Once the program has read what was typed, stored the 5 and shown the prompt
+                # for the next entry, which it does before it reads again, and waits for more,
+                # the terminal closes.
+                deadline = time.monotonic() + HANG_GUARD_SECONDS
+                while (os.fstat(output.fileno()).st_size < len(FIRST + NEXT)
+                       and time.monotonic() < deadline):
+                    time.sleep(0.005)
+                wait_until_reading(process)
+                os.close(terminal)
+                os.close(screen)
+                self.assertEqual(process.wait(HANG_GUARD_SECONDS), 1)
+                output.seek(0)
+                messages.seek(0)
+                self.assertEqual(output.read(), shown)
+                self.assertEqual(messages.read(), failure(READ_FAILURE, errno.EIO))
+
+    @posix_only
+    @unittest.skipIf(ARGUMENTS.emulated, "strace would trace qemu-user, not the program")
+    @unittest.skipIf(ARGUMENTS.sanitized, "LeakSanitizer does not run under strace's ptrace")
+    @unittest.skipUnless(shutil.which("strace"), "needs strace, which injects the failure")
+    def test_a_read_that_fails_inside_a_word(self):
+        """The first read of a pipe ends in the middle of a word, and the next fails (strace
+        injects EIO): the word is neither taken nor refused, and the failure is reported."""
+        cases = [
+            ("a number", b"1 23", FIRST + NEXT + b"3.1\n"),
+            ("-1", b"1 -1", FIRST + NEXT + b"3.1\n"),
+            ("the start of a negative number", b"-", FIRST + b"3.\n"),
+            ("a character", b"1 a\xc3", FIRST + NEXT + b"3.1\n"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            # The reads before standard input's first: the loader's and the C++ runtime's.
+            log = os.path.join(folder, "reads")
+            subprocess.run(["strace", "-o", log, "-e", "trace=read"] + PROGRAM, input=b"-1",
+                           capture_output=True, timeout=HANG_GUARD_SECONDS, check=True)
+            with open(log) as reads:
+                before = next(index for index, call in enumerate(reads)
+                              if call.startswith("read(0,"))
+            for name, written, shown in cases:
+                with self.subTest(name):
+                    reader, writer = os.pipe()
+                    os.write(writer, written)
+                    failing = ["strace", "-o", os.devnull, "-e", "trace=read",
+                               "-e", f"inject=read:error=EIO:when={before + 2}"]
+                    result = subprocess.run(failing + PROGRAM, stdin=reader, capture_output=True,
+                                            timeout=HANG_GUARD_SECONDS)
+                    os.close(reader)
+                    os.close(writer)
+                    self.assertEqual(result.stdout, shown)
+                    self.assertEqual(result.stderr, failure(READ_FAILURE, errno.EIO))
+                    self.assertEqual(result.returncode, 1)
 
     def outcome_with_memory(self, limit):
         """Runs a short dialogue in `limit` bytes of address space, checks that whatever

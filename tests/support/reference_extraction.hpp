@@ -21,13 +21,16 @@ struct ReferenceEntry {
   bool operator==(const ReferenceEntry&) const = default;
 };
 
-inline std::vector<ReferenceEntry> reference_entries(const std::string& text) {
+// The entries of `text`, then the end of the input; with `starts`, where each entry starts.
+inline std::vector<ReferenceEntry> reference_entries(const std::string& text,
+                                                     std::vector<std::size_t>* starts = nullptr) {
   std::istringstream in(text);
   std::vector<ReferenceEntry> entries;
   for (;;) {
     in >> std::ws;
     if (in.eof()) break;
     const std::streampos word_start = in.tellg();
+    if (starts != nullptr) starts->push_back(static_cast<std::size_t>(word_start));
     std::int32_t value = 0;
     if (in >> value) {
       entries.push_back({Entry::Kind::value, value});
