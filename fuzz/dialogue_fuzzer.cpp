@@ -65,7 +65,8 @@ constexpr std::size_t inside_a_character = std::numeric_limits<std::size_t>::max
 // The typed bytes as the program is to take them: after a UTF-8 mark, as they are; after a
 // UTF-16 mark, decoded into UTF-8, what UTF-8 cannot hold written as the program writes it (see
 // Utf16ToUtf8). For each place in the text, the offset in the typed bytes, where a character
-// starts there; the start of the text is the very start, mark and all.
+// starts there; the start of the text is the very start, mark and all, unless nothing follows
+// the mark, which then counts as used.
 struct TypedText {
   std::string text;
   bool from_utf16 = false;
@@ -101,6 +102,7 @@ TypedText decode_typed(const std::string& typed, bool console_utf16) {
     for (std::size_t offset = mark; offset < typed.size(); ++offset) {
       put(typed.substr(offset, 1), offset + 1);
     }
+    if (decoded.text.empty()) decoded.offset_at[0] = mark;
     return decoded;
   }
   decoded.from_utf16 = true;
@@ -109,7 +111,8 @@ TypedText decode_typed(const std::string& typed, bool console_utf16) {
     const auto second = static_cast<unsigned char>(typed[offset + 1]);
     return static_cast<char32_t>(big_endian ? first << 8U | second : second << 8U | first);
   };
-  std::size_t offset = console_utf16 && !marked ? 0 : 2;
+  const std::size_t mark = console_utf16 && !marked ? 0 : 2;
+  std::size_t offset = mark;
   for (; offset + 2 <= typed.size(); offset += 2) {
     const char32_t unit = unit_at(offset);
     if (unit >= 0xd800 && unit < 0xdc00 && offset + 4 <= typed.size()) {
@@ -127,12 +130,14 @@ TypedText decode_typed(const std::string& typed, bool console_utf16) {
     put({static_cast<char>(0xf8U | odd >> 6U), static_cast<char>(0x80U | (odd & 0x3fU))},
         offset + 1);
   }
+  if (decoded.text.empty()) decoded.offset_at[0] = mark;
   return decoded;
 }
 
 // Where in the text the program left the input, from the offset in the typed bytes.
 std::size_t text_position(const TypedText& typed, std::size_t offset) {
-  if (offset == 0) return 0;
+  // Before anything was read, as where the output failed at once, the mark is still unread.
+  if (offset == 0 || offset == typed.offset_at[0]) return 0;
   const auto found = std::find(typed.offset_at.begin() + 1, typed.offset_at.end(), offset);
   require(found != typed.offset_at.end(), "the input was left inside a character or a mark");
   return static_cast<std::size_t>(found - typed.offset_at.begin());

@@ -191,7 +191,9 @@ ByteCount TextInput::source_bytes_of(ByteCount used) const {
 void TextInput::give_back(ByteCount unused_bytes) {
   assert(unused_bytes <= handed_out_);
   const ByteCount used = handed_out_ - unused_bytes;
-  const ByteCount kept = used == 0 ? 0 : mark_size_ + source_bytes_of(used);
+  // A mark with nothing after it was all there was to use.
+  const bool mark_unused = used == 0 && handed_out_ != 0;
+  const ByteCount kept = mark_unused ? 0 : mark_size_ + source_bytes_of(used);
   source_.give_back(source_read_ - kept);
 }
 

@@ -28,7 +28,7 @@ class TextInput final : public InputSource {
   ReadResult read(std::span<char> buffer) override;
 
   // Gives the source back what was not used, counted in its own bytes: two for each UTF-16 unit,
-  // and the mark too where nothing after it was used.
+  // and the mark too where text after it was handed on and none of it was used.
   void give_back(ByteCount unused_bytes) override;
 
   // The text comes from UTF-16, so that a refused word may hold an unpaired surrogate or an odd

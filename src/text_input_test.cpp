@@ -42,7 +42,8 @@ Reading read_all(const std::string& input, std::size_t piece_size, std::size_t u
 }
 
 // What is given back is counted in the input's own bytes: two for each UTF-16 unit, four for a
-// pair, one for an odd last byte; and where nothing after a mark was used, the mark goes back too.
+// pair, one for an odd last byte; and where nothing after a mark was used, the mark goes back too,
+// unless there was nothing after it.
 TEST(TextInput, GivesBackInTheInputsOwnBytes) {
   struct Case {
     const char* name;
@@ -68,6 +69,8 @@ TEST(TextInput, GivesBackInTheInputsOwnBytes) {
        "\xc3\xa8 12\xc3\xa8\xc3\xa8", 6},
       {"a word of accents after a value, before the last piece", utf16(u"\u00e8 12\u00e8\u00e8"), 2,
        4, "\xc3\xa8 12\xc3\xa8\xc3\xa8", 10},
+      {"nothing but a mark", "\xef\xbb\xbf", 1, 0, "", 3},
+      {"nothing but a UTF-16 mark", "\xff\xfe", 1, 0, "", 2},
       {"an odd last byte", utf16(u"5") + "\x01", 1, 2, "5\xf8\x81", 4},
       {"an unpaired surrogate at the end", utf16(u"5\xd800"), 5, 3, "5\xed\xa0\x80", 4},
   };

@@ -809,6 +809,7 @@ class SharedStreams(unittest.TestCase):
             ("a refused word before -1", many + b"x -1 rest\n", len(many) + 4,
              line(not_an_integer(b'"x"')), None),
             ("the input ends", many + b"5", len(many) + 1, b"", None),
+            ("nothing but a byte-order mark", b"\xef\xbb\xbf", 3, b"", None),
         ]
         if WINDOWS:
             cases.append(("a Ctrl-Z", b"1\n" * 200_000 + b"2\x1a 3 -1\n", 400_001, b"", None))
