@@ -19,7 +19,8 @@
 //   byte 4  more surroundings, a bit each: 1 the input is the Windows console's UTF-16 units,
 //           2 a console of the program's own, which waits for Enter after the number, 4 lines
 //           pasted ahead, which the terminal echoed before the program read them, 8 standard
-//           output and error only presumed one destination, so that each keeps its own handle
+//           output and error only presumed one destination, so that each keeps its own handle,
+//           16 standard input is not the terminal of 8 and 16, which then echoes nothing
 
 #include <algorithm>
 #include <array>
@@ -491,17 +492,17 @@ Settings settings_of(const std::uint8_t* data, std::size_t size) {
         cifre::DialogueOutput::smallest_buffer + small_size_steps[byte(2) / 16 - 1];
   }
   const auto bit = [&](unsigned place) { return (byte(3) >> place & 1U) != 0; };
+  const auto more = [&](unsigned place) { return (byte(4) >> place & 1U) != 0; };
   cifre::Surroundings& surroundings = settings.surroundings;
   surroundings.line_end = bit(0) ? "\r\n" : "\n";
   surroundings.ctrl_z_ends_input = bit(1);
   surroundings.streams_share_destination = !bit(2);
-  surroundings.terminal.echoes_input = bit(3) || bit(4);
+  surroundings.terminal.echoes_input = (bit(3) || bit(4)) && !more(4);
   surroundings.terminal.shows_output = bit(3);
   surroundings.terminal.shows_messages = bit(4);
   if (bit(5)) settings.read_error = EIO;
   if (bit(6)) settings.output_error = EPIPE;
   surroundings.reader_leaving_ends_program = bit(6) && bit(7);
-  const auto more = [&](unsigned place) { return (byte(4) >> place & 1U) != 0; };
   surroundings.input_in_utf16 = more(0);
   settings.own_console = more(1);
   settings.typed_ahead = more(2);

@@ -498,6 +498,34 @@ TEST(Dialogue, AtATerminalAMessageStartsALineOfItsOwn) {
   }
 }
 
+// Standard output and error are one terminal, standard input is redirected (`cifre < file`):
+// nothing is echoed, so the prompts and the number share one line, and a message after a prompt
+// starts a line of its own.
+TEST(Dialogue, AtATerminalWithTheInputRedirectedAMessageStartsALineOfItsOwn) {
+  const std::string refused = invalid("\"abc\"");
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {"after prompts", "1 abc 4 -1\n", first + next() + "\n" + refused + next(2) + "3.14\n"},
+      {"at the first prompt", "abc\n-1\n", first + "\n" + refused + first + "3.\n"},
+      {"without a refused word", "5 -1\n", first + next() + "3.5\n"},
+  };
+  for (const Case& tried : cases) {
+    for (const std::size_t piece_size : test_support::piece_sizes) {
+      SCOPED_TRACE(std::string(tried.name) + ", pieces of " + std::to_string(piece_size));
+      const Outcome outcome = run_script(
+          {.input = tried.input,
+           .piece_size = piece_size,
+           .one_screen = true,
+           .surroundings = {.terminal = {.shows_output = true, .shows_messages = true}}});
+      EXPECT_EQ(outcome.output, tried.screen);
+    }
+  }
+}
+
 // Standard input and error are one terminal, standard output goes elsewhere (`cifre > file`):
 // the prompts are not on the screen, but the echo of typing that did not end with Enter leaves
 // the line open all the same, and a message then starts a line of its own.

@@ -30,15 +30,16 @@ class TypedAhead {
   virtual std::size_t bytes_waiting() = 0;
 };
 
-// What the dialogue needs to know of the terminal it may be talking to.
+// What the dialogue needs to know of the terminal it may be talking to: standard input's, where
+// that is one, else standard output's.
 struct Terminal {
-  // Standard input is a terminal, which echoes what is typed on its screen line: the line is
+  // Standard input is the terminal, which echoes what is typed on its screen line: the line is
   // open after typing that did not end with Enter (Ctrl-D at a Linux terminal, say, is not
   // echoed at all).
   bool echoes_input = false;
-  // Standard output is that terminal too, where a prompt leaves the line open.
+  // Standard output is the terminal, where a prompt leaves the line open.
   bool shows_output = false;
-  // Standard error is that terminal too.
+  // Standard error is the terminal.
   bool shows_messages = false;
   // The terminal is a console of the program's own, which closes with the program; null
   // elsewhere.

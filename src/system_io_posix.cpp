@@ -182,6 +182,9 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
   static PosixOutput error(STDERR_FILENO);
   static TerminalQueue terminal_queue;
   const bool input_at_terminal = ::isatty(STDIN_FILENO) == 1;
+  // The terminal whose line the dialogue keeps: standard input's, else standard output's.
+  const int terminal = input_at_terminal ? STDIN_FILENO : STDOUT_FILENO;
+  const bool at_terminal = ::isatty(terminal) == 1;
   const bool one_destination = same_destination(STDOUT_FILENO, STDERR_FILENO);
   // Every stream and the terminal's queue are static: they outlive the call, as the caller needs.
   // cppcheck-suppress returnDanglingLifetime
@@ -193,8 +196,9 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
            .failure_words = c_library_reason,
            .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
            .terminal = {.echoes_input = input_at_terminal,
-                        .shows_output = same_destination(STDIN_FILENO, STDOUT_FILENO),
-                        .shows_messages = same_destination(STDIN_FILENO, STDERR_FILENO),
+                        .shows_output = at_terminal && same_destination(terminal, STDOUT_FILENO),
+                        .shows_messages =
+                            at_terminal && same_destination(terminal, STDERR_FILENO),
                         .typed_ahead = input_at_terminal ? &terminal_queue : nullptr}}};
 }
 

@@ -513,6 +513,29 @@ class AtATerminal(unittest.TestCase):
                          not_an_integer(b'"abc"') + b"\r\n")
         self.assertEqual(self.shown(), FIRST + b"1 abc\n" + NEXT + NEXT + b"-1\n3.1\n")
 
+    def test_with_the_input_redirected_a_message_starts_a_line_of_its_own(self):
+        """`cifre < file` or `... | cifre` at a terminal: nothing is echoed, so the prompts and
+        the number share a line, but a message does not join them."""
+        entries = b"1 abc 4 -1" + LINE_END
+        screen = (FIRST + NEXT + b"\n" + not_an_integer(b'"abc"') + b"\n" + NEXT * 2
+                  + b"3.14\n")
+        # Wine's console draws some blanks as moves of the cursor, which shown() drops.
+        without_blanks = (lambda text: text.replace(b" ", b"")) if WINDOWS else (lambda text: text)
+        for name in ("a file", "a pipe"):
+            with self.subTest(name), tempfile.TemporaryFile() as source:
+                if name == "a file":
+                    source.write(entries)
+                    source.seek(0)
+                    self.start(stdin=source)
+                else:
+                    reader, writer = os.pipe()
+                    self.start(stdin=reader)
+                    os.close(reader)
+                    os.write(writer, entries)
+                    os.close(writer)
+                self.assertEqual(self.finish(), 1)
+                self.assertEqual(without_blanks(self.shown()), without_blanks(screen))
+
     @posix_only
     def test_half_a_terminal_keeps_the_exact_bytes(self):
         """Only a terminal on both standard input and output echoes the typing on the line that
