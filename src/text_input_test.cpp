@@ -128,5 +128,34 @@ TEST(TextInput, DecidesAtTheFirstByteThatNoMarkBeginsWith) {
   }
 }
 
+// A terminal after Ctrl-D: its next read waits for more typing, which may come.
+class EndThenMore final : public InputSource {
+ public:
+  ReadResult read(std::span<char> buffer) override {
+    if (reads++ == 0) return {};
+    buffer[0] = '5';
+    return {1, 0};
+  }
+  void give_back(ByteCount /*unused_bytes*/) override {}
+
+  int reads = 0;
+};
+
+// Ctrl-D at the first prompt ends the input there: the first read, which the mark's decision
+// waits for, is not made again.
+TEST(TextInput, TakesAnEndBeforeTheFirstByteAsTheEnd) {
+  for (const bool console : {false, true}) {
+    SCOPED_TRACE(console ? "the console's UTF-16" : "bytes");
+    EndThenMore source;
+    std::vector<char16_t> units(8);
+    std::vector<char> decoded(Utf16ToUtf8::most_bytes(units.size()) +
+                              Utf16ToUtf8::most_final_bytes);
+    TextInput text_input(source, console, units, decoded);
+    std::array<char, 16> buffer{};
+    EXPECT_EQ(text_input.read(buffer).bytes, 0U);
+    EXPECT_EQ(source.reads, 1);
+  }
+}
+
 }  // namespace
 }  // namespace cifre

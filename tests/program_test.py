@@ -415,27 +415,28 @@ class AtATerminal(unittest.TestCase):
     def test_the_number_starts_its_own_line_when_the_input_ends(self):
         """Ctrl-D is not echoed: without a line end of its own, the number would follow the
         prompt on the same line."""
-        # What is typed after the second prompt, each with what the screen then ends in.
+        # What is typed after the first prompt, each with what the screen shows before the next
+        # keys; and what the screen ends in after the first prompt.
+        entry = (b"5\n", NEXT)
         cases = [
-            ("Ctrl-D after a prompt", [(b"\x04", None)], NEXT + b"\n3.5\n"),
-            ("-1 typed", [(b"-1\n", None)], NEXT + b"-1\n3.5\n"),
-            ("a half-typed 7, then Ctrl-D twice", [(b"7\x04", b"7"), (b"\x04", None)],
-             NEXT + b"7" + NEXT + b"\n3.57\n"),
-            ("-1 without Enter, then Ctrl-D twice", [(b"-1\x04", b"-1"), (b"\x04", None)],
-             NEXT + b"-1\n3.5\n"),
+            ("Ctrl-D at the first prompt", [(b"\x04", None)], b"\n3.\n"),
+            ("Ctrl-D after an entry", [entry, (b"\x04", None)], b"5\n" + NEXT + b"\n3.5\n"),
+            ("-1 typed", [entry, (b"-1\n", None)], b"5\n" + NEXT + b"-1\n3.5\n"),
+            ("a half-typed 7, then Ctrl-D twice", [entry, (b"7\x04", b"7"), (b"\x04", None)],
+             b"5\n" + NEXT + b"7" + NEXT + b"\n3.57\n"),
+            ("-1 without Enter, then Ctrl-D twice",
+             [entry, (b"-1\x04", b"-1"), (b"\x04", None)], b"5\n" + NEXT + b"-1\n3.5\n"),
         ]
         for name, steps, ending in cases:
             with self.subTest(name):
                 self.start()
                 self.wait_for(FIRST)
-                self.type(b"5\n")
-                self.wait_for(NEXT)
                 for keys, shown in steps:
                     self.type(keys)
                     if shown:
                         self.wait_for(shown)
                 self.assertEqual(self.finish(), 0)
-                self.assertEqual(self.shown(), FIRST + b"5\n" + ending)
+                self.assertEqual(self.shown(), FIRST + ending)
 
     @posix_only
     def test_lines_pasted_at_once_stand_before_the_prompts_they_earn(self):
