@@ -289,6 +289,8 @@ const DialogueCase dialogue_cases[] = {
      invalid(R"("\x0a")"), 1, 0, 9},
     {"Utf16WithAnUnpairedSurrogate", utf16(u"1 5\xd800 4 -1"), first + next(4) + "3.154\n",
      invalid(R"("\ud800")"), 1, 0, 20},
+    {"Utf16HalfBeforeTheFirstUnitPastTheHalves", utf16(u"\xd800\ue000 -1"), first + first + "3.\n",
+     invalid(R"("\ud800\ue000")"), 1, 0, 12},
     {"AMarkAfterTheFirstEntry",
      "1 \xef\xbb\xbf"
      "4 -1",

@@ -110,6 +110,9 @@ TEST(Utf16ToUtf8, ConvertsEveryEdgeAcrossTheEdgesOfReads) {
        "\xed\xa0\x80"
        "a\xed\xaf\xbf"},
       {u"\xdc00\xdfff\xd800\xd800\xdc00", "\xed\xb0\x80\xed\xbf\xbf\xed\xa0\x80\xf0\x90\x80\x80"},
+      // A high half before the units just outside the low halves, which do not pair with it.
+      {u"\xd800\ue000\xdbff\xdbff", "\xed\xa0\x80\xee\x80\x80\xed\xaf\xbf\xed\xaf\xbf"},
+      {u"\xd800\ud7ff", "\xed\xa0\x80\xed\x9f\xbf"},
   };
   for (const Case& tried : cases) {
     for (std::size_t cut = 0; cut <= tried.units.size(); ++cut) {
