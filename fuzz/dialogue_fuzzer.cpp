@@ -496,7 +496,6 @@ Settings settings_of(const std::uint8_t* data, std::size_t size) {
   cifre::Surroundings& surroundings = settings.surroundings;
   surroundings.line_end = bit(0) ? "\r\n" : "\n";
   surroundings.ctrl_z_ends_input = bit(1);
-  surroundings.streams_share_destination = !bit(2);
   surroundings.terminal.echoes_input = (bit(3) || bit(4)) && !more(4);
   surroundings.terminal.shows_output = bit(3);
   surroundings.terminal.shows_messages = bit(4);
@@ -506,7 +505,9 @@ Settings settings_of(const std::uint8_t* data, std::size_t size) {
   surroundings.input_in_utf16 = more(0);
   settings.own_console = more(1);
   settings.typed_ahead = more(2);
-  surroundings.messages_with_output = surroundings.streams_share_destination && !more(3);
+  surroundings.destinations = bit(2)    ? cifre::Destinations::two
+                              : more(3) ? cifre::Destinations::presumed_one
+                                        : cifre::Destinations::one;
   return settings;
 }
 
@@ -549,7 +550,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Where both streams are one destination, the messages come with standard output, and only
   // those after it failed on standard error.
   SplitOutput shown_output{output.text, ""};
-  if (surroundings.messages_with_output) shown_output = split_messages(output.text, line_end);
+  const bool messages_with_output = surroundings.destinations == cifre::Destinations::one;
+  if (messages_with_output) shown_output = split_messages(output.text, line_end);
   const std::string all_messages = shown_output.messages + diagnostics.text;
   std::vector<std::string_view> messages =
       lines_of(all_messages, line_end, terminal.shows_messages);
@@ -608,8 +610,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reported = reported || !messages.empty();
     // Messages that went with standard output were lost with it where it failed: a refused word
     // or a failed read may have been reported where nothing of it is seen.
-    const bool reports_lost =
-        surroundings.messages_with_output && (!expected.rejected.empty() || read_failed);
+    const bool reports_lost = messages_with_output && (!expected.rejected.empty() || read_failed);
     require(status == (reported ? cifre::exit_failure : cifre::exit_success) ||
                 (reports_lost && status == cifre::exit_failure),
             "status does not match what was reported");

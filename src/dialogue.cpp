@@ -154,13 +154,13 @@ class Dialogue final : private ShownBeforeReading {
     const bool line_end_first = screen_line_.message_needs_line_end();
     // One destination keeps its order with no write of its own: the message follows what came
     // before it in standard output's buffer. Once that has failed, standard error is tried.
-    if (surroundings_.messages_with_output && output_.error() == 0) {
+    if (surroundings_.destinations == Destinations::one && output_.error() == 0) {
       if (line_end_first) output_.write_message(surroundings_.line_end);
       output_.write_message(text);
     } else {
       // Where both are only presumed one, standard output goes first and the message at once,
       // for the order's sake; elsewhere the message waits with the others.
-      const bool in_order = surroundings_.streams_share_destination;
+      const bool in_order = surroundings_.destinations != Destinations::two;
       if (in_order) output_.show();
       if (line_end_first) messages_.write(surroundings_.line_end);
       messages_.write(text);

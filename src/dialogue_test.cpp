@@ -114,8 +114,8 @@ Outcome run_script(const Script& script) {
   Surroundings surroundings = script.surroundings;
   // One screen is one destination.
   if (script.one_screen) {
-    surroundings.streams_share_destination = true;
-    surroundings.messages_with_output = !script.presumed_one;
+    surroundings.destinations =
+        script.presumed_one ? Destinations::presumed_one : Destinations::one;
   }
   if (script.own_console) surroundings.terminal.own_console = &console;
   PastedLines pasted(scripted);
@@ -547,8 +547,7 @@ TEST(Dialogue, AtATerminalWithOutputElsewhereAMessageStartsALineOfItsOwn) {
     const Outcome outcome =
         run_script({.input = typed.typed,
                     .a_line_at_a_time = true,
-                    .surroundings = {.streams_share_destination = false,
-                                     .terminal = {.echoes_input = true, .shows_messages = true}}});
+                    .surroundings = {.terminal = {.echoes_input = true, .shows_messages = true}}});
     EXPECT_EQ(outcome.diagnostics, typed.messages);
     EXPECT_EQ(outcome.output, first + next(2) + "3.1\n");
   }
@@ -772,12 +771,11 @@ TEST(Dialogue, CollectsMessagesWhereTheyGoElsewhere) {
     bool a_line_at_a_time;
     int writes;
   };
-  Surroundings elsewhere;
-  elsewhere.streams_share_destination = false;
+  // Two destinations are what the surroundings say unless told otherwise.
   for (const Case& tried : {Case{"at hand", false, 1}, Case{"typed", true, 2}}) {
     SCOPED_TRACE(tried.name);
-    const Outcome outcome = run_script(
-        {.input = typed, .a_line_at_a_time = tried.a_line_at_a_time, .surroundings = elsewhere});
+    const Outcome outcome =
+        run_script({.input = typed, .a_line_at_a_time = tried.a_line_at_a_time});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, shown);
     EXPECT_EQ(outcome.diagnostics, messages);

@@ -49,6 +49,21 @@ struct Terminal {
   TypedAhead* typed_ahead = nullptr;
 };
 
+// Where standard output and error go.
+enum class Destinations {
+  // Two files, pipes or terminals: messages are collected in a buffer of their own, and sent
+  // before each wait for input.
+  two,
+  // One file, pipe or terminal, where what each writes must come in the order written: a
+  // message goes out with standard output, after what it follows, through standard output's
+  // own buffer.
+  one,
+  // Taken to be one for the order's sake, where the system cannot tell them apart (pipes before
+  // Windows 10): standard output is sent before each message, which leaves at once on standard
+  // error's own handle.
+  presumed_one,
+};
+
 // How the standard streams behave where the program runs.
 struct Surroundings {
   std::string_view line_end = "\n";
@@ -57,15 +72,7 @@ struct Surroundings {
   // Standard input hands over UTF-16 units, little-endian, without a byte-order mark: the
   // Windows console.
   bool input_in_utf16 = false;
-  // Standard output and error are one file, pipe or terminal, where what each writes must come
-  // in the order written. Elsewhere messages are collected in a buffer of their own, and sent
-  // before each wait for input.
-  bool streams_share_destination = false;
-  // And the system can tell that they are one: a message then goes out with standard output,
-  // after what it follows, through standard output's own buffer. Where it cannot (pipes before
-  // Windows 10), standard output is sent before each message, which leaves at once on standard
-  // error's own handle.
-  bool messages_with_output = false;
+  Destinations destinations = Destinations::two;
   // The system's own words for a failure that the program's table does not hold (see
   // failure_reason.hpp); null: none, only the code.
   FailureWords failure_words = nullptr;

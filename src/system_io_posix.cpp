@@ -191,14 +191,12 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
   return {input,
           standard_output(),
           error,
-          {.streams_share_destination = one_destination,
-           .messages_with_output = one_destination,
+          {.destinations = one_destination ? Destinations::one : Destinations::two,
            .failure_words = c_library_reason,
            .reader_leaving_ends_program = closed_pipe == ClosedPipe::ends_program,
            .terminal = {.echoes_input = input_at_terminal,
                         .shows_output = at_terminal && same_destination(terminal, STDOUT_FILENO),
-                        .shows_messages =
-                            at_terminal && same_destination(terminal, STDERR_FILENO),
+                        .shows_messages = at_terminal && same_destination(terminal, STDERR_FILENO),
                         .typed_ahead = input_at_terminal ? &terminal_queue : nullptr}}};
 }
 

@@ -392,9 +392,6 @@ StandardStreams open_standard_streams(ClosedPipe /*closed_pipe*/) {
   std::array<DWORD, 2> processes{};
   const bool alone = input.is_console() && output_at_console &&
                      GetConsoleProcessList(processes.data(), processes.size()) == 1;
-  const Destinations where = destinations(output.kind, error.stream().kind,
-                                          same_object(output.handle, error.stream().handle),
-                                          compare_file_ids(output.handle, error.stream().handle));
   // Every stream and the window are static: they outlive the call, as the caller needs.
   // cppcheck-suppress returnDanglingLifetime
   return {input,
@@ -403,8 +400,9 @@ StandardStreams open_standard_streams(ClosedPipe /*closed_pipe*/) {
           {.line_end = "\r\n",
            .ctrl_z_ends_input = true,
            .input_in_utf16 = input.is_console(),
-           .streams_share_destination = where != Destinations::two,
-           .messages_with_output = where == Destinations::one,
+           .destinations = destinations(output.kind, error.stream().kind,
+                                        same_object(output.handle, error.stream().handle),
+                                        compare_file_ids(output.handle, error.stream().handle)),
            .failure_words = windows_reason,
            .terminal = {.echoes_input = input.is_console(),
                         .shows_output = output_at_console,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "surroundings.hpp"
 #include "win32_codes.hpp"
 
 namespace cifre {
@@ -50,19 +51,6 @@ inline constexpr std::size_t assumed_pipe_buffer = std::size_t{4} << 10;
 // handle is a socket, which must never be waited on after its peer has gone.
 StreamKind classify_handle(const HandleFacts& facts);
 
-// Where standard output and error go, as far as Windows can tell.
-enum class Destinations {
-  two,
-  // One, where what each writes must keep its order: the one console of the process, or two
-  // handles of one kind that are the same object, as CompareObjectHandles says, or lead to the
-  // same file or pipe, as their file IDs say.
-  one,
-  // Two handles of one kind that cannot be told apart (pipes before Windows 10, the same file ID
-  // on volumes without a serial number): taken to be one for the order's sake, but each stream
-  // still written through its own handle.
-  presumed_one,
-};
-
 // What the file IDs of two handles say of them.
 enum class FileIds {
   unknown,  // a handle has none
@@ -73,10 +61,13 @@ enum class FileIds {
   same_on_unnumbered_volumes,
 };
 
-// Where standard output and error, of kinds `output` and `error`, go: `same_object` is what
-// CompareObjectHandles said, where it could say (false does not set two handles apart: Wine
-// gives each of a Linux program's descriptors a handle of its own, even where `2>&1` made them
-// one).
+// Where standard output and error, of kinds `output` and `error`, go: one for the one console
+// of the process, or two handles of one kind that are the same object, as CompareObjectHandles
+// says, or lead to the same file or pipe, as their file IDs say; presumed one for two handles of
+// one kind that cannot be told apart (pipes before Windows 10, the same file ID on volumes
+// without a serial number). `same_object` is what CompareObjectHandles said, where it could say
+// (false does not set two handles apart: Wine gives each of a Linux program's descriptors a
+// handle of its own, even where `2>&1` made them one).
 Destinations destinations(HandleKind output, HandleKind error, std::optional<bool> same_object,
                           FileIds file_ids);
 
