@@ -13,7 +13,7 @@ namespace {
 class SystemMemory final : public Memory {
  public:
   void* take(std::size_t size) override { return std::malloc(size); }
-  void give_back(void* memory) override { std::free(memory); }
+  void give_back(void* memory) noexcept override { std::free(memory); }
   // glibc's malloc keeps a size beside each block and aligns to two words.
   [[nodiscard]] std::size_t bookkeeping() const override { return 2 * sizeof(void*); }
 };

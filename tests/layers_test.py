@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The portable library as its link shows it: it refers to nothing of the C library but the
-string and memory routines, and to the C++ runtime's support for exceptions and virtual calls;
+string and memory routines (bcmp among them, which clang calls where memcmp only tells equal
+from unequal), and to the C++ runtime's support for exceptions and virtual calls;
 nothing that reads, writes, allocates or ends the process (an assert's failure aside, which
 ends it where a precondition is broken). And it keeps no mutable data of its own: only vtables
 and type information are writable data.
@@ -13,7 +14,7 @@ import subprocess
 import sys
 
 ALLOWED_UNDEFINED = re.compile(
-    r"mem(chr|cmp|cpy|move|set)|strlen|__assert_fail|__stack_chk_fail|_GLOBAL_OFFSET_TABLE_"
+    r"mem(chr|cmp|cpy|move|set)|bcmp|strlen|__assert_fail|__stack_chk_fail|_GLOBAL_OFFSET_TABLE_"
     r"|_Unwind_Resume|__gxx_personality_v0|__cxa_pure_virtual"
     r"|operator delete\(void\*(, unsigned (long|int))?\)"
     r"|vtable for __cxxabiv1::\w+|typeinfo for \w+")
