@@ -30,11 +30,12 @@ TEST(EscapedCharacters, AreTheOnesThatUnicodesOwnFilesName) {
   for (char32_t code_point = 0; code_point < test_support::code_points; ++code_point) {
     const bool escaped = unicode.escaped[code_point];
     const bool extends = unicode.grapheme_extend[code_point];
+    // Appended, not added to a literal, which GCC 12 warns of wrongly (-Wrestrict).
     if (is_shown_escaped(code_point) != escaped && shown++ < 20) {
-      differ += " " + hex(code_point) + (escaped ? "(not escaped)" : "(escaped)");
+      differ.append(" ").append(hex(code_point)).append(escaped ? "(not escaped)" : "(escaped)");
     }
     if (extends_grapheme(code_point) != extends && shown++ < 20) {
-      differ += " " + hex(code_point) + (extends ? "(does not join)" : "(joins)");
+      differ.append(" ").append(hex(code_point)).append(extends ? "(does not join)" : "(joins)");
     }
   }
   EXPECT_EQ(shown, 0) << "where the program and Unicode " << unicode.version

@@ -165,8 +165,12 @@ TEST(MessageLine, EscapesWhatUnicodesFilesNameToTheEdgesAndNothingBeyond) {
       const auto tried = static_cast<char32_t>(code_point + from_edge - 2);
       if (tried >= test_support::code_points || is_surrogate(tried)) continue;
       SCOPED_TRACE(static_cast<unsigned>(tried));
-      EXPECT_EQ(text_of(MessageLine() << QuotedWord{"a" + utf8_of(tried)}),
-                "\"a" + (escaped[tried] ? escape_of(tried) : utf8_of(tried)) + "\"\n");
+      // Appended, not added to a literal, which GCC 12 warns of wrongly (-Wrestrict).
+      const std::string word = std::string("a").append(utf8_of(tried));
+      EXPECT_EQ(text_of(MessageLine() << QuotedWord{word}),
+                std::string("\"a")
+                    .append(escaped[tried] ? escape_of(tried) : utf8_of(tried))
+                    .append("\"\n"));
     }
   }
   EXPECT_GT(edges, 50);
