@@ -6,9 +6,13 @@
 # for the Windows ones, with the cross target; it configures both first (build-fuzz/,
 # build-windows-test/). Says which sources each check read, and which none could. Installs
 # nothing: tools/install-build-tools.sh and tools/install-cross-tools.sh bring the tools.
+# Runs as many jobs at once as CMAKE_BUILD_PARALLEL_LEVEL says, as CMake's builds do, or one for
+# each processor.
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "" 0 0 "$@"
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || refuse "CMAKE_BUILD_PARALLEL_LEVEL '$jobs' is not a count of jobs"
 cd "$(dirname "$0")/.."
 
 # Configures `preset`, whose compile commands clang-tidy reads, or refuses.
@@ -55,7 +59,7 @@ echo "-- clang-tidy: ${#units[@]} units as the fuzz build compiles them, with th
 # clang-tidy counts the warnings it kept quiet in system headers on every file: only findings
 # matter.
 quiet_counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 1 clang-tidy -p build-fuzz --quiet 2>&1 |
+printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 1 clang-tidy -p build-fuzz --quiet 2>&1 |
   { grep -v -E "$quiet_counts" || true; }
 
 if ! $windows; then
@@ -70,7 +74,7 @@ elif [ ${#windows_units[@]} -ne 0 ]; then
   done < <("$cross" -E -x c++ -v - </dev/null 2>&1 |
     sed -n '/<...> search starts here/,/End of search list/p' | sed -n 's/^ \(.*c++.*\)$/\1/p')
   printf '%s\n' "${windows_units[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy -p build-windows-test --quiet "${cross_target[@]}" 2>&1 |
+    xargs -P "$jobs" -n 1 clang-tidy -p build-windows-test --quiet "${cross_target[@]}" 2>&1 |
     { grep -v -E "$quiet_counts" || true; }
 fi
 if [ ${#left[@]} -ne 0 ]; then
@@ -78,7 +82,7 @@ if [ ${#left[@]} -ne 0 ]; then
 fi
 
 echo "-- cppcheck: ${#sources[@]} files"
-cppcheck -j "$(nproc)" --std=c++20 --language=c++ --library=googletest \
+cppcheck -j "$jobs" --std=c++20 --language=c++ --library=googletest \
   --enable=warning,performance,portability,style --inline-suppr --error-exitcode=1 --quiet \
   --suppress=missingIncludeSystem -I src src fuzz bench tests
 echo "-- all clean"
