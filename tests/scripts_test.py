@@ -8,6 +8,7 @@ Usage: scripts_test.py TOOLS_DIR
 import fcntl
 import io
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -18,14 +19,14 @@ import zipfile
 
 TOOLS = os.path.abspath(sys.argv.pop(1))
 SCRIPTS = sorted(name for name in os.listdir(TOOLS)
-                 if name.endswith(".sh") and name != "options.sh")
+                 if name.endswith((".sh", ".py")) and name != "options.sh")
 # What would install or build anything: each stands in, and says that it was called.
 WATCHED = ["apt-get", "sudo", "dpkg-query", "cmake", "lintian", "wineserver", "wineboot",
            "clang-format", "clang-tidy", "cppcheck"]
 
 
 class Scripts(unittest.TestCase):
-    def run_script(self, name, *arguments, path=None):
+    def run_script(self, name, *arguments, path=None, environment=None):
         with tempfile.TemporaryDirectory() as stand_ins:
             calls = os.path.join(stand_ins, "calls")
             for command in WATCHED:
@@ -33,8 +34,10 @@ class Scripts(unittest.TestCase):
                 with open(stand_in, "w") as script:
                     script.write(f"#!/bin/sh\necho {command} >> {calls}\n")
                 os.chmod(stand_in, 0o755)
-            environment = dict(os.environ, PATH=path or stand_ins + os.pathsep + os.environ["PATH"])
-            result = subprocess.run(["bash", os.path.join(TOOLS, name), *arguments],
+            environment = dict(os.environ, **(environment or {}),
+                               PATH=path or stand_ins + os.pathsep + os.environ["PATH"])
+            interpreter = sys.executable if name.endswith(".py") else "bash"
+            result = subprocess.run([interpreter, os.path.join(TOOLS, name), *arguments],
                                     capture_output=True, env=environment, timeout=60)
             called = open(calls).read() if os.path.exists(calls) else ""
         return result, called
@@ -60,12 +63,16 @@ class Scripts(unittest.TestCase):
             ("install-cross-tools.sh", ["foo"], "unexpected argument 'foo'"),
             ("install-cross-tools.sh", ["--compiler-only", "foo"], "unexpected argument 'foo'"),
             ("install-cross-tools.sh", ["--packaging", "foo"], "unexpected argument 'foo'"),
+            ("install-cross-tools.sh", ["--compiler-only", "--packaging"],
+             "--compiler-only and --packaging exclude each other"),
             ("install-other-cpus.sh", ["foo"], "unexpected argument 'foo'"),
             ("compare-packages.sh", ["first"], "missing argument"),
             ("compare-packages.sh", ["first", "second", "third"], "unexpected argument 'third'"),
             ("install-packages.sh", [], "missing argument"),
             ("make-packages.sh", ["build"], "unexpected argument 'build'"),
             ("static-checks.sh", ["build-fuzz"], "unexpected argument 'build-fuzz'"),
+            ("unicode-ranges.py", ["first", "second"], "unexpected argument 'second'"),
+            ("unicode-ranges.py", [TOOLS], f"no UnicodeData.txt in '{TOOLS}'"),
             ("winget-manifest.sh", ["a.msi", "https://example.org"], "missing argument"),
             ("winget-manifest.sh", ["stray", "extra", "more"], "no installer 'stray'"),
             ("winget-manifest.sh", [os.path.join(TOOLS, "options.sh"), "not a url", "folder"],
@@ -78,13 +85,17 @@ class Scripts(unittest.TestCase):
             ("wine-server.sh", ["prefix", "start", "now"], "unexpected argument 'now'"),
             ("wine-server.sh", ["prefix", "restart"], "unknown action 'restart'"),
         ]
-        for name, arguments, complaint in cases:
+        cases = [(name, arguments, complaint, None) for name, arguments, complaint in cases]
+        cases.append(("static-checks.sh", [], "CMAKE_BUILD_PARALLEL_LEVEL 'all' is not a count of "
+                      "jobs", {"CMAKE_BUILD_PARALLEL_LEVEL": "all"}))
+        for name, arguments, complaint, environment in cases:
             with self.subTest(script=name, arguments=arguments):
-                result, called = self.run_script(name, *arguments)
+                result, called = self.run_script(name, *arguments, environment=environment)
                 self.assertEqual(result.returncode, 2)
-                usage = subprocess.run(["sed", "-n", "s/^# Usage: /usage: /p",
-                                        os.path.join(TOOLS, name)], capture_output=True,
-                                       text=True, check=True).stdout.splitlines()[0]
+                # The usage line of the script's opening comment or docstring.
+                with open(os.path.join(TOOLS, name)) as script:
+                    usage = next(re.sub(r'^(# |""")?Usage: ', "usage: ", line.rstrip("\n"))
+                                 for line in script if re.match(r'(# |""")?Usage: ', line))
                 self.assertEqual(result.stderr.decode(), f"{name}: {complaint}; {usage}\n")
                 self.assertEqual(called, "")
 

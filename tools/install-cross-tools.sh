@@ -9,6 +9,9 @@
 set -euo pipefail
 . "$(dirname "$0")/options.sh"
 check_arguments "--compiler-only --packaging" 0 0 "$@"
+if given --compiler-only && given --packaging; then
+  refuse "--compiler-only and --packaging exclude each other"
+fi
 packages=(g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix librsvg2-bin:rsvg-convert
           icoutils:icotool)
 if ! given --compiler-only; then

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/unicode_ranges.inc, the code point ranges that a quoted word treats apart, from
-the Unicode Character Database's files (Debian's unicode-data).
-
-Usage: tools/unicode-ranges.py [FOLDER]   (FOLDER: /usr/share/unicode unless given)
+"""Usage: tools/unicode-ranges.py [FOLDER]   (FOLDER: /usr/share/unicode unless given)
+Writes src/unicode_ranges.inc, the code point ranges that a quoted word treats apart, from the
+Unicode Character Database's files in FOLDER (Debian's unicode-data).
 
 The escaped set: the general categories Cc, Cf, Cs, Co and Cn (unassigned, the noncharacters
 among them), Zs but U+0020, Zl and Zp, and every Default_Ignorable_Code_Point. Grapheme_Extend:
@@ -13,7 +12,31 @@ than edit the file, and name that version in src/escaped_characters.hpp.
 import os
 import sys
 
-FOLDER = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+
+
+def refuse(complaint):
+    """As the shell scripts in tools/ refuse: what is wrong, the usage line, status 2."""
+    usage = __doc__.splitlines()[0].removeprefix("Usage: ")
+    print(f"unicode-ranges.py: {complaint}; usage: {usage}", file=sys.stderr)
+    sys.exit(2)
+
+
+def folder_given(arguments):
+    if any(argument in ("-h", "--help") for argument in arguments):
+        print(__doc__, end="")
+        sys.exit(0)
+    for argument in arguments:
+        if argument.startswith("-"):
+            refuse(f"unknown option '{argument}'")
+    if len(arguments) > 1:
+        refuse(f"unexpected argument '{arguments[1]}'")
+    folder = arguments[0] if arguments else "/usr/share/unicode"
+    if not os.path.isfile(os.path.join(folder, "UnicodeData.txt")):
+        refuse(f"no UnicodeData.txt in '{folder}'")
+    return folder
+
+
+FOLDER = folder_given(sys.argv[1:])
 CODE_POINTS = 0x110000
 OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src",
                       "unicode_ranges.inc")
