@@ -11,9 +11,9 @@ zip's files, byte for byte, in %LOCALAPPDATA%\\Programs\\cifre, where the progra
 zip's copy does; the Start menu's `cifre` points at it, and Windows' uninstall entry gives the
 name, version and publisher, the install location and the icon. Installing the same package
 again, then one of the same version rebuilt with one file changed, then a later version, leaves
-one copy each time, the last one installed; an earlier version is refused; removing it leaves no file, folder or shortcut that names cifre,
-and nothing in the registry that holds its name or codes. The winget manifest written for it
-agrees with it.
+one copy each time, the last one installed; an earlier version is refused; removing it leaves
+no file, folder or shortcut that names cifre, and nothing in the registry that holds its name
+or codes. The winget manifest written for it agrees with it.
 """
 
 import argparse
@@ -254,7 +254,8 @@ def check_installed(prefix, unpacked_zip, version, product_code, publisher, icon
           f"one uninstall entry, {product_code}, for {version} by {publisher}")
     entry = entries[product_code]
     check(entry.get("InstallLocation", "").rstrip("\\").lower() ==
-          prefix.to_windows(folder).lower(), f"its install location: {entry.get('InstallLocation')}")
+          prefix.to_windows(folder).lower(),
+          f"its install location: {entry.get('InstallLocation')}")
     # Windows also copies the path into the entry's DisplayIcon, which Wine 8 leaves out.
     shown_icon = prefix.product_icon(product_code)
     with open(icon, "rb") as built:

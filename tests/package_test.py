@@ -9,10 +9,10 @@ Italian, with the prompts whole at 80 and 100 columns; the users' read-me, which
 that the program needs; the changelog; and the licence as Debian's copyright file; the Debian
 package alone, the Debian changelog and lintian's overrides. The Debian package has the fields
 that Debian asks for. The packages' names, the manual pages, the Debian package's version and its
-changelog are for CHANGELOG.md's top release. `cmake --install` installs what the tarball holds, without Debian's changelog. The
-Windows zip holds
-cifre.exe at its top, beside the Italian LEGGIMI.txt, LICENSE.txt and CHANGELOG.txt, all in UTF-8
-with a byte-order mark and CR LF line ends, and nothing that points to a manual page.
+changelog are for CHANGELOG.md's top release. `cmake --install` installs what the tarball
+holds, without Debian's changelog. The Windows zip holds cifre.exe at its top, beside the
+Italian LEGGIMI.txt, LICENSE.txt and CHANGELOG.txt, all in UTF-8 with a byte-order mark and CR
+LF line ends, and nothing that points to a manual page.
 """
 
 import argparse

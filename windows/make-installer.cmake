@@ -5,7 +5,8 @@
 # The same files make the same installer, bit for bit. wixl draws the package code at random and
 # writes the clock's time into the summary information; so the package code is set afterwards,
 # derived, as the product code is, from what the package holds, and wixl runs under libfaketime
-# with its clock stopped at SOURCE_DATE_EPOCH. The cabinet inside keeps each file's time, which is set to that time too.
+# with its clock stopped at SOURCE_DATE_EPOCH. The cabinet inside keeps each file's time, which is
+# set to that time too.
 foreach(tool IN ITEMS wixl msibuild faketime)
   string(TOUPPER ${tool} name)
   find_program(CIFRE_${name} ${tool})
