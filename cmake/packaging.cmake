@@ -59,8 +59,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
 cifre asks, in Italian, for the digits after the decimal separator of a
 number whose whole part is 3, one whole number at a time, until -1 is
-typed; then it writes 3. followed by every entry on one line. It is as
-fast on millions of entries redirected from a file or a pipe as at a
-terminal.]])
+typed; then it writes 3. followed by every entry on one line. The
+entries may be typed at a terminal or come, millions of them, from a
+file or a pipe.]])
 endif()
 include(CPack)
