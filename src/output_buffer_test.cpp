@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "emulation.hpp"
+#include "expected_texts.hpp"
 #include "guarded_buffer.hpp"
 #include "scripted_streams.hpp"
 #include "value_code.hpp"
@@ -100,7 +101,7 @@ TEST(OutputBuffer, EndsItsBlocksOnPageBoundariesButWhereFlushed) {
     encoded.insert(encoded.end(), bytes.data(), value_code::encode(-2147483648, bytes.data()));
     digits += "-2147483648";
   }
-  const std::string_view prompt = "Altra cifra (-1=fine): ";
+  const std::string_view prompt = test_support::expected::next_prompt;
   const auto copies = [&](std::size_t count) {
     std::string text;
     for (std::size_t copy = 0; copy < count; ++copy) text += prompt;
