@@ -23,7 +23,7 @@ using ByteCount = std::uint64_t;
 struct ReadResult {
   std::size_t bytes = 0;
   ErrorCode error = 0;  // 0 with no bytes means the input has ended
-  // Set, with no bytes, by an input tied to an output that has failed (see tied_input.hpp):
+  // Set, with no bytes, by an input tied to an output that has failed (see dialogue.cpp):
   // nobody would see what comes next, so it is not read.
   bool output_failed = false;
 };

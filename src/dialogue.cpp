@@ -7,23 +7,74 @@
 #include <cassert>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
-#include "ctrl_z_input.hpp"
 #include "dialogue_output.hpp"
 #include "entered_values.hpp"
 #include "entry_reader.hpp"
 #include "memory_pages.hpp"
 #include "message_line.hpp"
+#include "output_buffer.hpp"
 #include "plain_values.hpp"
+#include "screen_line.hpp"
 #include "text_input.hpp"
-#include "tied_input.hpp"
 #include "user_texts.hpp"
 
 namespace cifre {
 namespace {
 
-class Dialogue final : private ShownBeforeReading {
+// Standard input as the dialogue reads it. It is tied to the output, as the standard streams tie
+// input to output: before each read, which may wait for the user, all that the dialogue has
+// written is shown, messages included; once standard output has failed, nobody would see the
+// dialogue go on, and the read brings nothing and says so. Where Ctrl-Z ends the input, as in
+// Windows programs wherever their input comes from, the bytes before the first one count, and
+// what was read from it on is never handed out but goes back with the unused bytes, so that a
+// shared file is left at the Ctrl-Z.
+class TiedInput final : public InputSource {
+ public:
+  TiedInput(TextInput& text, DialogueOutput& output, OutputBuffer& messages,
+            ScreenLine& screen_line, bool ctrl_z_ends_input)
+      : text_(text),
+        output_(output),
+        messages_(messages),
+        screen_line_(screen_line),
+        ctrl_z_ends_input_(ctrl_z_ends_input) {}
+
+  ReadResult read(std::span<char> buffer) override {
+    if (ended_at_ctrl_z_) return {};
+    // The messages' failure changes nothing; the output's ends the entry.
+    messages_.flush();
+    if (!output_.show()) return {.output_failed = true};
+    screen_line_.before_read();
+    ReadResult result = text_.read(buffer);
+    screen_line_.echoed(buffer.first(result.bytes));
+    const void* ctrl_z =
+        ctrl_z_ends_input_ ? std::memchr(buffer.data(), '\x1a', result.bytes) : nullptr;
+    if (ctrl_z != nullptr) {
+      const auto kept = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer.data());
+      withheld_bytes_ = result.bytes - kept;
+      result.bytes = kept;
+      ended_at_ctrl_z_ = true;
+    }
+    return result;
+  }
+
+  void give_back(ByteCount unused_bytes) override {
+    text_.give_back(unused_bytes + withheld_bytes_);
+  }
+
+ private:
+  TextInput& text_;
+  DialogueOutput& output_;
+  OutputBuffer& messages_;
+  ScreenLine& screen_line_;
+  bool ctrl_z_ends_input_;
+  bool ended_at_ctrl_z_ = false;
+  std::size_t withheld_bytes_ = 0;  // from the Ctrl-Z on
+};
+
+class Dialogue {
  public:
   Dialogue(InputSource& input, OutputSink& output, OutputSink& diagnostics,
            DialogueStorage& storage, const Surroundings& surroundings, std::span<char> input_buffer,
@@ -33,11 +84,8 @@ class Dialogue final : private ShownBeforeReading {
         output_(output, output_buffer, surroundings.line_end, screen_line_),
         messages_(diagnostics, storage.message_bytes),
         text_input_(input, surroundings.input_in_utf16, storage.utf16_units, storage.utf16_decoded),
-        tied_input_(text_input_, *this, screen_line_),
-        ctrl_z_input_(tied_input_),
-        reader_(
-            surroundings.ctrl_z_ends_input ? static_cast<InputSource&>(ctrl_z_input_) : tied_input_,
-            input_buffer),
+        tied_input_(text_input_, output_, messages_, screen_line_, surroundings.ctrl_z_ends_input),
+        reader_(tied_input_, input_buffer),
         entered_values_(entered_values) {}
 
   int run() {
@@ -59,13 +107,6 @@ class Dialogue final : private ShownBeforeReading {
   }
 
  private:
-  // Before a read: the messages, whose failure changes nothing, and the output, whose failure
-  // ends the entry.
-  bool show_all() override {
-    messages_.flush();
-    return output_.show();
-  }
-
   void collect_entries() {
     ask_for_entry();
     // Once a write has failed, nobody sees the dialogue: no further entry is taken.
@@ -176,7 +217,6 @@ class Dialogue final : private ShownBeforeReading {
   OutputBuffer messages_;
   TextInput text_input_;
   TiedInput tied_input_;
-  CtrlZInput ctrl_z_input_;
   EntryReader reader_;
   EnteredValues& entered_values_;
   bool value_found_no_room_ = false;
