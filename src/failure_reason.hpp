@@ -1,4 +1,4 @@
-// The reason for a failed read or write, in Italian where the program knows it.
+// How a failed read or write is told: the codes of every system, and the number a user looks up.
 
 #pragma once
 
@@ -32,10 +32,6 @@ constexpr CodeToShow code_to_show(ErrorCode error) {
   const auto code = static_cast<std::uint32_t>(error - windows_error_base);
   return {code, code >= std::uint32_t{1} << 31};
 }
-
-// The Italian reason for a failure that reading or writing can meet, from the program's own
-// table, the same on every system; empty for a code the table does not hold.
-std::string_view italian_reason(ErrorCode error);
 
 // The system's own text for a failure, without a line end (see Surroundings::failure_words).
 using FailureWords = std::string_view (*)(ErrorCode error);

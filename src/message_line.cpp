@@ -33,7 +33,7 @@ void write_escape(MessageLine& line, char prefix, char32_t value, unsigned digit
 }  // namespace
 
 MessageLine& MessageLine::operator<<(SystemError error) {
-  const std::string_view reason = italian_reason(error.code);
+  const std::string_view reason = user_texts::italian_reason(error.code);
   if (!reason.empty()) return *this << reason;
   *this << (error.words != nullptr ? error.words(error.code) : user_texts::unknown_failure)
         << user_texts::code_opening;

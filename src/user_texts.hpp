@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
@@ -48,6 +49,14 @@ inline constexpr std::array failure_reasons = {
     FailureReason{EACCES, "permesso negato"},
     FailureReason{EROFS, "file system in sola lettura"},
 };
+// The reason for a failure that reading or writing can meet, from the table above; empty for a
+// code the table does not hold.
+constexpr std::string_view italian_reason(ErrorCode error) {
+  const auto* const found =
+      std::find_if(failure_reasons.begin(), failure_reasons.end(),
+                   [&](const FailureReason& reason) { return reason.error == error; });
+  return found != failure_reasons.end() ? found->text : std::string_view();
+}
 // After the system's own words for any other failure, around the code to look up.
 inline constexpr std::string_view code_opening = " (codice ";
 inline constexpr std::string_view code_closing = ")";
