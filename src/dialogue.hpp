@@ -23,9 +23,10 @@ inline constexpr int exit_failure = 1;
 // buffers often.
 struct DialogueSizes {
   // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
-  // Output takes the larger share (bench/README.md says why), the two together 320 KiB.
+  // The output's holds two of the blocks it sends (bench/README.md says why), and the most room
+  // that a writer asks for besides, so that the second block can end where the buffer is full.
   std::size_t input_buffer = std::size_t{128} << 10;
-  std::size_t output_buffer = std::size_t{192} << 10;
+  std::size_t output_buffer = (std::size_t{256} << 10) + 64;
   // Large blocks keep the cost of taking them, and their bookkeeping, negligible per entry.
   std::size_t store_block = std::size_t{1} << 21;
 };

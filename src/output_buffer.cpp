@@ -12,21 +12,25 @@ void OutputBuffer::send(std::size_t bytes) {
   if (bytes != 0 && error_ == 0) error_ = sink_.write({buffer_.data() + begin_, bytes});
   sent_ += bytes;
   begin_ += bytes;
-  if (begin_ == end_) begin_ = end_ = 0;
+  // An empty buffer starts again where its end falls on a boundary, so that a full one sends
+  // whole blocks whatever the last flush left: where a block ends on one, at its start.
+  if (begin_ == end_) begin_ = end_ = static_cast<std::size_t>(sent_ % boundary_);
 }
 
 void OutputBuffer::make_room(std::size_t least) {
   send(up_to_boundary());
-  const std::size_t rest = end_ - begin_;  // less than a page: the next boundary is not reached
-  if (buffer_.size() - rest < least) {
-    flush();
-    return;
-  }
-  if (begin_ != 0) {
-    keep_copies_below(0);
-    std::memmove(buffer_.data(), buffer_.data() + begin_, rest);
-    begin_ = 0;
-    end_ = rest;
+  // The rest is short of a boundary: the next one is not reached.
+  if (buffer_.size() - (end_ - begin_) < least) send(end_ - begin_);
+  const std::size_t rest = end_ - begin_;
+  // Where the rest goes to, as where the buffer starts again, its end falls on a boundary, if
+  // that leaves the room asked for.
+  std::size_t start = static_cast<std::size_t>(sent_ % boundary_);
+  if (buffer_.size() - start - rest < least) start = 0;
+  if (begin_ != start) {
+    keep_copies_below(start);
+    std::memmove(buffer_.data() + start, buffer_.data() + begin_, rest);
+    begin_ = start;
+    end_ = start + rest;
   }
 }
 
@@ -58,8 +62,8 @@ void OutputBuffer::write_repeated(std::string_view text, std::size_t count) {
   // boundary, so that what follows comes from the copies at the buffer's start.
   std::size_t phase = 0;  // where in the text the next byte of the run is
   const auto to_next_boundary = [&] {
-    return static_cast<std::size_t>((page_size - (sent_ + (end_ - begin_)) % page_size) %
-                                    page_size);
+    return static_cast<std::size_t>((boundary_ - (sent_ + (end_ - begin_)) % boundary_) %
+                                    boundary_);
   };
   if (begin_ != end_) {
     const std::size_t needed = std::min(left, to_next_boundary());
@@ -87,7 +91,7 @@ void OutputBuffer::write_repeated(std::string_view text, std::size_t count) {
   for (;;) {
     begin_ = phase;
     const ByteCount reach = sent_ + (buffer_.size() - phase);
-    const ByteCount boundary = reach / page_size * page_size;
+    const ByteCount boundary = reach / boundary_ * boundary_;
     const std::size_t block =
         boundary > sent_ ? static_cast<std::size_t>(boundary - sent_) : buffer_.size() - phase;
     if (left <= block) {

@@ -1,8 +1,9 @@
-// The output buffer: bytes collected and handed to a sink in large blocks that end on pages.
+// The output buffer: bytes collected and handed to a sink in large blocks that end on boundaries.
 
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
@@ -13,20 +14,24 @@
 
 namespace cifre {
 
-// Collects output and hands it to the sink in large blocks, each ending on a page boundary of
-// all that has been sent, as a kernel writes a file fastest: a block that would not end there is
+// Collects output and hands it to the sink in large blocks, each ending on a boundary of all
+// that has been sent, as a kernel writes a file fastest: a block that would not end there is
 // cut at the boundary before it, and the bytes after it wait for the next. Only flush() sends a
 // block that ends elsewhere, and the block after it comes back to a boundary. After the first
 // failed write it drops everything, so callers check error() at the points where a failure
 // changes their course.
 class OutputBuffer {
  public:
-  // The boundaries that blocks end on.
-  static constexpr std::size_t page_size = std::size_t{4} << 10;
+  // The boundaries that blocks end on, in a buffer that holds two of them; a smaller buffer's
+  // are the largest power of two that half of it holds (bench/README.md says why).
+  static constexpr std::size_t largest_boundary = std::size_t{128} << 10;
 
-  // Collects output in `buffer`, which is not empty. Blocks end on boundaries only where it
-  // holds two pages or more.
-  OutputBuffer(OutputSink& sink, std::span<char> buffer) : sink_(sink), buffer_(buffer) {
+  // Collects output in `buffer`, which is not empty.
+  OutputBuffer(OutputSink& sink, std::span<char> buffer)
+      : sink_(sink),
+        buffer_(buffer),
+        boundary_(std::min(largest_boundary,
+                           std::bit_floor(std::max(buffer.size() / 2, std::size_t{1})))) {
     assert(!buffer.empty());
   }
   OutputBuffer(const OutputBuffer&) = delete;
@@ -85,7 +90,7 @@ class OutputBuffer {
   // How many of the bytes waiting would end a block on a boundary, the most there are: 0 where
   // they do not reach one.
   [[nodiscard]] std::size_t up_to_boundary() const {
-    const ByteCount boundary = (sent_ + (end_ - begin_)) / page_size * page_size;
+    const ByteCount boundary = (sent_ + (end_ - begin_)) / boundary_ * boundary_;
     return boundary > sent_ ? static_cast<std::size_t>(boundary - sent_) : 0;
   }
   // Makes room for `least` bytes at the buffer's end: sends what waits up to a boundary, and
@@ -98,6 +103,7 @@ class OutputBuffer {
 
   OutputSink& sink_;
   std::span<char> buffer_;
+  std::size_t boundary_;
   // The bytes waiting to be sent are [begin_, end_).
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -1,4 +1,4 @@
-// Tests of the output buffer: repeated texts, and blocks that end on pages.
+// Tests of the output buffer: repeated texts, and blocks that end on boundaries.
 
 #include "output_buffer.hpp"
 
@@ -90,10 +90,10 @@ TEST(OutputBuffer, TellsARepeatedTextByItsBytes) {
   EXPECT_EQ(sink.text, "ab:ab:cd:cd:cd:");
 }
 
-// A kernel writes a file fastest in blocks that end on its pages: every block ends on a page
-// boundary of all that was sent, whichever way the output was written, except the one that a
-// flush sends, and the block after that comes back to a boundary.
-TEST(OutputBuffer, EndsItsBlocksOnPageBoundariesButWhereFlushed) {
+// A kernel writes a file fastest in large blocks that end on its pages: every block ends on a
+// boundary of all that was sent, 128 KiB in the program's buffer, whichever way the output was
+// written, except the one that a flush sends, and the block after that comes back to a boundary.
+TEST(OutputBuffer, EndsItsBlocksOnBoundariesButWhereFlushed) {
   std::vector<unsigned char> encoded;
   std::string digits;
   for (int value = 0; value < 20'000; ++value) {
@@ -108,7 +108,14 @@ TEST(OutputBuffer, EndsItsBlocksOnPageBoundariesButWhereFlushed) {
     return text;
   };
   const std::string message(100, 'm');
-  for (const std::size_t size : {std::size_t{64} << 10, std::size_t{10'000}}) {
+  struct Case {
+    std::size_t size;
+    std::size_t boundary;
+  };
+  for (const Case tried :
+       {Case{std::size_t{256} << 10, std::size_t{128} << 10},
+        Case{std::size_t{64} << 10, std::size_t{32} << 10}, Case{10'000, 4096}}) {
+    const std::size_t size = tried.size;
     SCOPED_TRACE("a buffer of " + std::to_string(size));
     std::vector<char> bytes(size);
     RecordingOutput sink;
@@ -138,12 +145,12 @@ TEST(OutputBuffer, EndsItsBlocksOnPageBoundariesButWhereFlushed) {
     std::size_t unaligned = 0;
     for (const std::size_t end : sink.write_ends) {
       const bool flushed = std::find(flushed_at.begin(), flushed_at.end(), end) != flushed_at.end();
-      if (end % OutputBuffer::page_size != 0 && !flushed) ++unaligned;
+      if (end % tried.boundary != 0 && !flushed) ++unaligned;
     }
     EXPECT_EQ(unaligned, 0U);
-    // Blocks as large as the buffer allows, less a page.
+    // Blocks as large as the buffer allows, less a boundary.
     EXPECT_LT(static_cast<std::size_t>(sink.writes),
-              expected.size() / (size - OutputBuffer::page_size) + 2 * flushed_at.size() + 2);
+              expected.size() / (size - tried.boundary) + 2 * flushed_at.size() + 2);
   }
 }
 
