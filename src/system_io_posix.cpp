@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 #include "failure_reason.hpp"
@@ -143,7 +145,36 @@ PosixOutput& standard_output() {
   return output;
 }
 
+// malloc and free. The whole pages of a block are mapped at once, where the kernel can (Linux
+// 5.14 and later), rather than a page fault at a time as the values first touch them
+// (bench/README.md says what it gains).
+class PosixMemory final : public Memory {
+ public:
+  void* take(std::size_t size) override {
+    void* const memory = std::malloc(size);
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t to_first_page =
+        (page - reinterpret_cast<std::uintptr_t>(memory) % page) % page;
+    const std::size_t whole_pages = size > to_first_page ? (size - to_first_page) / page * page : 0;
+    // Where the kernel cannot, the pages are mapped as they are touched, as ever.
+    if (memory != nullptr && whole_pages != 0) {
+      (void)::madvise(static_cast<char*>(memory) + to_first_page, whole_pages, MADV_POPULATE_WRITE);
+    }
+#endif
+    return memory;
+  }
+  void give_back(void* memory) noexcept override { std::free(memory); }
+  // glibc's malloc keeps a size beside each block and aligns to two words.
+  [[nodiscard]] std::size_t bookkeeping() const override { return 2 * sizeof(void*); }
+};
+
 }  // namespace
+
+Memory& system_memory() {
+  static PosixMemory memory;
+  return memory;
+}
 
 ClosedPipe prepare_process() {
   // Past a file-size limit a write then fails with EFBIG, reported like any other failure,

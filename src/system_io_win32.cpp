@@ -329,7 +329,21 @@ WindowsOutput& standard_output() {
   return output;
 }
 
+// The C runtime's malloc and free.
+class WindowsMemory final : public Memory {
+ public:
+  void* take(std::size_t size) override { return std::malloc(size); }
+  void give_back(void* memory) noexcept override { std::free(memory); }
+  // The C runtime's heap keeps a size beside each block and aligns to two words.
+  [[nodiscard]] std::size_t bookkeeping() const override { return 2 * sizeof(void*); }
+};
+
 }  // namespace
+
+Memory& system_memory() {
+  static WindowsMemory memory;
+  return memory;
+}
 
 // Without signals, a closed pipe fails the write.
 ClosedPipe prepare_process() { return ClosedPipe::fails_write; }
