@@ -11,7 +11,7 @@ int main() {
   static cifre::DialogueStorage storage;
   const int status = cifre::run_dialogue(streams.input, streams.output, streams.error, storage,
                                          cifre::system_memory(), streams.surroundings);
-  if (cifre::output_reader_left() && closed_pipe == cifre::ClosedPipe::ends_program) {
+  if (streams.output_reader_left && closed_pipe == cifre::ClosedPipe::ends_program) {
     cifre::end_as_closed_pipe();
   }
   return status;

@@ -58,13 +58,12 @@ struct StandardStreams {
   OutputSink& output;
   OutputSink& error;
   Surroundings surroundings;
+  // Set once a write to standard output has failed because the pipe's reader had gone.
+  const bool& output_reader_left;
 };
 
 // Opens the standard streams, once, for the whole process; `closed_pipe` is what
 // prepare_process() returned.
 StandardStreams open_standard_streams(ClosedPipe closed_pipe);
-
-// A write to standard output failed because the pipe's reader had gone.
-bool output_reader_left();
 
 }  // namespace cifre

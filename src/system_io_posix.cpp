@@ -133,17 +133,12 @@ class PosixOutput final : public OutputSink {
     return error_code(error);
   }
 
-  [[nodiscard]] bool reader_left() const { return reader_left_; }
+  [[nodiscard]] const bool& reader_left() const { return reader_left_; }
 
  private:
   int descriptor_;
   bool reader_left_ = false;
 };
-
-PosixOutput& standard_output() {
-  static PosixOutput output(STDOUT_FILENO);
-  return output;
-}
 
 // malloc and free. The whole pages of a block are mapped at once, where the kernel can (Linux
 // 5.14 and later), rather than a page fault at a time as the values first touch them
@@ -210,6 +205,7 @@ void end_as_closed_pipe() {
 
 StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
   static PosixInput input;
+  static PosixOutput output(STDOUT_FILENO);
   static PosixOutput error(STDERR_FILENO);
   static TerminalQueue terminal_queue;
   const bool input_at_terminal = ::isatty(STDIN_FILENO) == 1;
@@ -220,7 +216,7 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
   // Every stream and the terminal's queue are static: they outlive the call, as the caller needs.
   // cppcheck-suppress returnDanglingLifetime
   return {input,
-          standard_output(),
+          output,
           error,
           {.destinations = one_destination ? Destinations::one : Destinations::two,
            .failure_words = c_library_reason,
@@ -228,9 +224,8 @@ StandardStreams open_standard_streams(ClosedPipe closed_pipe) {
            .terminal = {.echoes_input = input_at_terminal,
                         .shows_output = at_terminal && same_destination(terminal, STDOUT_FILENO),
                         .shows_messages = at_terminal && same_destination(terminal, STDERR_FILENO),
-                        .typed_ahead = input_at_terminal ? &terminal_queue : nullptr}}};
+                        .typed_ahead = input_at_terminal ? &terminal_queue : nullptr}},
+          output.reader_left()};
 }
-
-bool output_reader_left() { return standard_output().reader_left(); }
 
 }  // namespace cifre

@@ -280,7 +280,7 @@ class WindowsOutput final : public OutputSink {
   }
 
   [[nodiscard]] const StreamHandle& stream() const { return stream_; }
-  [[nodiscard]] bool reader_left() const { return reader_left_; }
+  [[nodiscard]] const bool& reader_left() const { return reader_left_; }
 
  private:
   ErrorCode write_all(std::span<const char> bytes) {
@@ -323,11 +323,6 @@ class WindowsOutput final : public OutputSink {
   // might never be taken.
   bool pipe_took_nothing_ = false;
 };
-
-WindowsOutput& standard_output() {
-  static WindowsOutput output(STD_OUTPUT_HANDLE);
-  return output;
-}
 
 // The C runtime's malloc and free.
 class WindowsMemory final : public Memory {
@@ -396,10 +391,10 @@ FileIds compare_file_ids(HANDLE one, HANDLE other) {
 
 StandardStreams open_standard_streams(ClosedPipe /*closed_pipe*/) {
   static WindowsInput input;
+  static WindowsOutput output(STD_OUTPUT_HANDLE);
   static WindowsOutput error(STD_ERROR_HANDLE);
   static ConsoleWindow window;
-  const StreamHandle& output = standard_output().stream();
-  const bool output_at_console = output.kind == HandleKind::console;
+  const bool output_at_console = output.stream().kind == HandleKind::console;
   const bool error_at_console = error.stream().kind == HandleKind::console;
   // Started from a shell, the console holds the shell too; started by a double-click (or
   // `start`), the program is alone in it, and the console closes when the program ends.
@@ -409,21 +404,21 @@ StandardStreams open_standard_streams(ClosedPipe /*closed_pipe*/) {
   // Every stream and the window are static: they outlive the call, as the caller needs.
   // cppcheck-suppress returnDanglingLifetime
   return {input,
-          standard_output(),
+          output,
           error,
           {.line_end = "\r\n",
            .ctrl_z_ends_input = true,
            .input_in_utf16 = input.is_console(),
-           .destinations = destinations(output.kind, error.stream().kind,
-                                        same_object(output.handle, error.stream().handle),
-                                        compare_file_ids(output.handle, error.stream().handle)),
+           .destinations =
+               destinations(output.stream().kind, error.stream().kind,
+                            same_object(output.stream().handle, error.stream().handle),
+                            compare_file_ids(output.stream().handle, error.stream().handle)),
            .failure_words = windows_reason,
            .terminal = {.echoes_input = input.is_console(),
                         .shows_output = output_at_console,
                         .shows_messages = error_at_console,
-                        .own_console = alone ? &window : nullptr}}};
+                        .own_console = alone ? &window : nullptr}},
+          output.reader_left()};
 }
-
-bool output_reader_left() { return standard_output().reader_left(); }
 
 }  // namespace cifre
