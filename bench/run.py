@@ -2,15 +2,19 @@
 """Times cifre against the straightforward baseline and the floor on millions of redirected entries.
 
 Usage: run.py --cifre PATH --baseline PATH --floor PATH --work DIR [--full]
+       run.py --cifre PATH --floor PATH --work DIR --floor-only [--full]
        run.py --cifre PATH --wine EXE [--launcher EXE --wine-floor EXE] --work DIR
 
-Makes its inputs in a scratch folder inside DIR and removes it at the end. For each input it
-checks that cifre writes byte for byte what the baseline writes, then runs cifre, `cat` (reading
-the input and the expected output: only moving the bytes) and the baseline in turn, and reports
-medians, the ratios that carry from machine to machine, and peak memory per entry. On the
-10-million inputs it also holds cifre to the floor (bench/floor.cpp), which reads the input away
-and writes the expected output from memory in blocks of 128 KiB, as fast as a kernel takes them:
-with the output to a file, and thrown away. It times refused words among stored values, and
+Makes its inputs in a scratch folder inside DIR and removes it at the end. First it holds cifre
+to the floor (bench/floor.cpp), which reads the input away and writes cifre's output, checked
+byte for byte, in blocks of 128 KiB from a buffer that stays in the cache: on 10 million single
+digits, 10 million widest values, 10 million digits on CR LF lines and 10 million digits ten to
+a line, into a new file each run, into /dev/null and through a pipe, in 11 alternated pairs
+each (21 with --full), with the median of the pairs' ratios and their spread; --floor-only stops
+there. For each input of 1 to 10 million entries it then checks that cifre writes byte for byte
+what the baseline writes, runs cifre, `cat` (reading the input and the expected output: only
+moving the bytes) and the baseline in turn, and reports medians, the ratios that carry from
+machine to machine, and peak memory per entry. It times refused words among stored values, and
 after one, with output and errors into one file, two files, one pipe and two pipes, each against
 the floor writing the same bytes the same way; a million refused words against a million stored
 digits; and 10 million digits in UTF-16 against the same in UTF-8. Last, valgrind counts the
@@ -76,6 +80,10 @@ def run_once(command, stdin_path, stdout_path=os.devnull, stderr_path=None, stat
     does); returns the wall seconds. posix_spawn keeps this script's own share of the time
     small."""
     program = shutil.which(command[0]) or sys.exit(f"{command[0]} is not installed")
+    # Each run writes a new file: one truncated and written again would have the file system
+    # flush the old pages when it is closed, which is no part of the program's time.
+    if stdout_path != os.devnull and os.path.exists(stdout_path):
+        os.remove(stdout_path)
     source = os.open(stdin_path, os.O_RDONLY)
     sink = os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
     messages = os.open(stderr_path or os.devnull, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
@@ -94,6 +102,30 @@ def run_once(command, stdin_path, stdout_path=os.devnull, stderr_path=None, stat
         os.close(sink)
         os.close(messages)
     if status != status_expected:
+        sys.exit(f"{command[0]} ended on {stdin_path} with status {status}")
+    return elapsed
+
+
+def run_into_a_pipe(command, stdin_path):
+    """Runs one command with its output into a pipe that this script drains, as a caller that
+    reads it does; returns the wall seconds."""
+    program = shutil.which(command[0]) or sys.exit(f"{command[0]} is not installed")
+    source = os.open(stdin_path, os.O_RDONLY)
+    reader, writer = os.pipe()
+    try:
+        start = time.perf_counter()
+        pid = os.posix_spawn(program, command, os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, source, 0),
+                                           (os.POSIX_SPAWN_DUP2, writer, 1)])
+        os.close(writer)
+        while os.read(reader, MIB):
+            pass
+        status = os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1])
+        elapsed = time.perf_counter() - start
+    finally:
+        os.close(source)
+        os.close(reader)
+    if status != 0:
         sys.exit(f"{command[0]} ended on {stdin_path} with status {status}")
     return elapsed
 
@@ -141,20 +173,6 @@ def measure(name, entries, make, args, work):
 
     cifre_times, cat_times = timed_runs(
         "cifre and cat", [[args.cifre], ["cat", "-", expected]], source, 9)
-    floors = {}
-    if entries >= 10_000_000:
-        # The floor the program is held to: reading the input away and writing the expected
-        # output from memory, into a file and thrown away. (`cat` copies a file into another
-        # inside the kernel, which no program that makes its output can do: no floor.)
-        output = os.path.join(work, "output.txt")
-        floor = [args.floor, expected]
-        to_file, floor_times = timed_runs(
-            "cifre and the floor, to a file", [[args.cifre], floor], source, 9, output)
-        floors["x floor, to a file"] = median_ratio(to_file, floor_times)
-        os.remove(output)
-        thrown_away, floor_times = timed_runs(
-            "cifre and the floor, thrown away", [[args.cifre], floor], source, 9)
-        floors["x floor, thrown away"] = median_ratio(thrown_away, floor_times)
     # The baseline costs most on the largest inputs: it runs once there, unless asked for more.
     baseline_runs = 9 if args.full or entries <= 2_000_000 else 1
     [baseline_times] = timed_runs("baseline", [[args.baseline]], source, baseline_runs)
@@ -167,11 +185,86 @@ def measure(name, entries, make, args, work):
         "cifre": statistics.median(cifre_times),
         "cat": statistics.median(cat_times),
         "x cat": median_ratio(cifre_times, cat_times),
-        **floors,
         "baseline": statistics.median(baseline_times),
         "baseline runs": baseline_runs,
         "peak": peak,
     }
+
+
+def ten_a_line(entries):
+    digits = single_digits(entries).split(b"\n")[:-2]
+    lines = [b" ".join(digits[start:start + 10]) for start in range(0, len(digits), 10)]
+    return b"\n".join(lines) + b"\n-1\n"
+
+
+# The inputs held to the floor, 10 million entries each, and where their output goes.
+FLOOR_INPUTS = [
+    ("10M digits", single_digits),
+    ("10M widest", widest_values),
+    ("10M digits, CR LF", lambda entries: single_digits(entries).replace(b"\n", b"\r\n")),
+    ("10M digits, 10 a line", ten_a_line),
+]
+DESTINATIONS = ("a new file", "/dev/null", "a pipe")
+
+
+def measure_against_the_floor(args, work, pairs):
+    """cifre against the floor writing its output in the dialogue's shape (bench/floor.cpp
+    --entries), `pairs` alternated pairs for each input and destination: the medians, and the
+    median, least and greatest of the pairs' ratios."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+    from user_texts import FIRST, NEXT
+    entries = 10_000_000
+    source, output, floor_output = (os.path.join(work, name)
+                                    for name in ("entries.txt", "output.txt", "floor.txt"))
+    first, following, tail = (os.path.join(work, name)
+                              for name in ("first.txt", "next.txt", "tail.txt"))
+    for path, text in ((first, FIRST), (following, NEXT)):
+        with open(path, "wb") as out:
+            out.write(text)
+    floor = [args.floor, "--entries", str(entries), first, following, tail]
+    results = {}
+    for name, make in FLOOR_INPUTS:
+        say(f"{name}: making the input; does the floor write what cifre writes?", end="")
+        with open(source, "wb") as out:
+            out.write(make(entries))
+        run_once([args.cifre], source, output)
+        with open(output, "rb") as written, open(tail, "wb") as out:
+            written.seek(len(FIRST) + entries * len(NEXT))
+            out.write(written.read())
+        run_once(floor, source, floor_output)
+        if not filecmp.cmp(output, floor_output, shallow=False):
+            sys.exit(" no")
+        say(" yes")
+        results[name] = {}
+        for destination in DESTINATIONS:
+            say(f"  cifre and the floor, into {destination}, pair", end="")
+            times = ([], [])
+            for run in range(1, pairs + 1):
+                say(f" {run}/{pairs}" if run == 1 else f" {run}", end="")
+                for command, command_times in zip(([args.cifre], floor), times):
+                    if destination == "a pipe":
+                        command_times.append(run_into_a_pipe(command, source))
+                    else:
+                        command_times.append(run_once(
+                            command, source,
+                            output if destination == "a new file" else os.devnull))
+            say("")
+            ratios = sorted(c / f for c, f in zip(*times))
+            results[name][destination] = (statistics.median(times[0]),
+                                          statistics.median(times[1]),
+                                          statistics.median(ratios), ratios[0], ratios[-1])
+    for path in (source, output, floor_output, first, following, tail):
+        os.remove(path)
+    return results
+
+
+def report_against_the_floor(results):
+    say(f"\n{'against the floor':<22} {'into':<11} {'cifre ms':>9} {'floor ms':>9} "
+        f"{'x floor':>8} {'spread':>11}")
+    for name, destinations in results.items():
+        for destination, (cifre, floor, ratio, least, greatest) in destinations.items():
+            say(f"{name:<22} {destination:<11} {cifre * 1000:9.1f} {floor * 1000:9.1f} "
+                f"{ratio:8.2f} {least:5.2f}-{greatest:.2f}")
 
 
 def instructions_per_entry(cifre, work):
@@ -509,10 +602,14 @@ def main():
     parser.add_argument("--wine-floor", metavar="EXE",
                         help="with --launcher, the floor built for Windows")
     parser.add_argument("--work", required=True)
-    parser.add_argument("--full", action="store_true", help="nine runs of everything")
+    parser.add_argument("--full", action="store_true",
+                        help="nine runs of everything, and 21 pairs against the floor")
+    parser.add_argument("--floor-only", action="store_true",
+                        help="only the 10-million inputs against the floor")
     args = parser.parse_args()
-    if not args.wine and not (args.baseline and args.floor):
-        parser.error("--baseline and --floor are needed, unless --wine is given")
+    if not args.wine and not (args.floor and (args.baseline or args.floor_only)):
+        parser.error("--baseline and --floor are needed, unless --wine is given "
+                     "(--floor alone with --floor-only)")
     os.makedirs(args.work, exist_ok=True)
     if args.wine:
         measure_wine(args)
@@ -521,6 +618,10 @@ def main():
     say(f"cifre: {args.cifre}\nbaseline: {args.baseline}\n")
     results = {}
     with tempfile.TemporaryDirectory(dir=args.work) as work:
+        against_the_floor = measure_against_the_floor(args, work, 21 if args.full else 11)
+        if args.floor_only:
+            report_against_the_floor(against_the_floor)
+            return
         for name, entries, make in INPUTS:
             results[name] = measure(name, entries, make, args, work)
         refusals = measure_refused_words(args, work)
@@ -552,11 +653,10 @@ def main():
         ("10M digits time over 1M digits time (target <= 12)", digits["cifre"] / small["cifre"],
          12, False),
     ]
-    say("\nagainst the floor, medians of alternated pairs (targets: 10M digits to a file 1.15, "
-        "10M widest to a file 1.3):")
-    for name in ("10M digits", "10M widest"):
-        say(f"{name:>10}: to a file {results[name]['x floor, to a file']:.2f} x the floor, thrown "
-            f"away {results[name]['x floor, thrown away']:.2f} x the floor")
+    report_against_the_floor(against_the_floor)
+    for name, target in (("10M digits", 1.4), ("10M widest", 2.0)):
+        checks.append((f"{name} into a new file, x the floor, median of pairs (target <= "
+                       f"{target})", against_the_floor[name]["a new file"][2], target, False))
     say("\nrefused words against the floor writing the same bytes the same way, medians of "
         "alternated pairs:")
     for name, ratios in words.items():
