@@ -14,7 +14,6 @@
 #include "failure_reason_win32.hpp"
 #include "system_io.hpp"
 #include "utf8.hpp"
-#include "win32_codes.hpp"
 #include "windows_handles.hpp"
 #include "windows_outcomes.hpp"
 
@@ -22,27 +21,6 @@
 #include <windows.h>
 
 namespace cifre {
-
-static_assert(win32_error::invalid_function == ERROR_INVALID_FUNCTION);
-static_assert(win32_error::access_denied == ERROR_ACCESS_DENIED);
-static_assert(win32_error::invalid_handle == ERROR_INVALID_HANDLE);
-static_assert(win32_error::not_enough_memory == ERROR_NOT_ENOUGH_MEMORY);
-static_assert(win32_error::write_protect == ERROR_WRITE_PROTECT);
-static_assert(win32_error::lock_violation == ERROR_LOCK_VIOLATION);
-static_assert(win32_error::handle_eof == ERROR_HANDLE_EOF);
-static_assert(win32_error::handle_disk_full == ERROR_HANDLE_DISK_FULL);
-static_assert(win32_error::invalid_parameter == ERROR_INVALID_PARAMETER);
-static_assert(win32_error::broken_pipe == ERROR_BROKEN_PIPE);
-static_assert(win32_error::disk_full == ERROR_DISK_FULL);
-static_assert(win32_error::file_too_large == ERROR_FILE_TOO_LARGE);
-static_assert(win32_error::no_data == ERROR_NO_DATA);
-static_assert(win32_error::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED);
-static_assert(win32_error::more_data == ERROR_MORE_DATA);
-static_assert(win32_error::operation_aborted == ERROR_OPERATION_ABORTED);
-static_assert(win32_file_type::unknown == FILE_TYPE_UNKNOWN);
-static_assert(win32_file_type::disk == FILE_TYPE_DISK);
-static_assert(win32_file_type::character == FILE_TYPE_CHAR);
-static_assert(win32_file_type::pipe == FILE_TYPE_PIPE);
 
 namespace {
 

@@ -9,9 +9,9 @@ namespace cifre {
 StreamKind classify_handle(const HandleFacts& facts) {
   if (facts.console) return {HandleKind::console};
   switch (facts.file_type) {
-    case win32_file_type::disk:
+    case FILE_TYPE_DISK:
       return {facts.directory ? HandleKind::directory : HandleKind::disk_file};
-    case win32_file_type::pipe:
+    case FILE_TYPE_PIPE:
       if (facts.pipe_info_given) {
         // Either way round, the smaller buffer bounds what one write can count on.
         const std::uint32_t outgoing = facts.outgoing_buffer;
@@ -20,7 +20,7 @@ StreamKind classify_handle(const HandleFacts& facts) {
             std::min(outgoing == 0 ? incoming : outgoing, incoming == 0 ? outgoing : incoming);
         return {HandleKind::pipe, smaller == 0 ? assumed_pipe_buffer : smaller};
       }
-      if (facts.pipe_info_error == win32_error::access_denied) {
+      if (facts.pipe_info_error == ERROR_ACCESS_DENIED) {
         return {HandleKind::pipe, assumed_pipe_buffer};
       }
       return {HandleKind::other};

@@ -1,5 +1,5 @@
 // What a Windows standard stream's handle is, and where output and errors go, judged from what
-// the system said: portable, so that every system's tests try it.
+// the system said, apart from the calls that say it, so that the tests try every case.
 
 #pragma once
 
@@ -8,12 +8,13 @@
 #include <optional>
 
 #include "surroundings.hpp"
-#include "win32_codes.hpp"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 namespace cifre {
 
-// What a Windows standard stream's handle is, judged from what the system said of it, in
-// portable code, so that every case can be tried on any system.
+// What a Windows standard stream's handle is, judged from what the system said of it.
 
 enum class HandleKind {
   console,
@@ -28,7 +29,7 @@ enum class HandleKind {
 // What the system said of a standard stream's handle.
 struct HandleFacts {
   bool console = false;  // GetConsoleMode took it
-  std::uint32_t file_type = win32_file_type::unknown;
+  std::uint32_t file_type = FILE_TYPE_UNKNOWN;
   // For a pipe: GetNamedPipeInfo's buffer sizes, or why it refused.
   bool pipe_info_given = false;
   std::uint32_t pipe_info_error = 0;

@@ -9,12 +9,9 @@
 namespace cifre {
 namespace {
 
-namespace error = win32_error;
-
 // Each row is what Microsoft's documentation says GetConsoleMode, GetFileType,
 // GetFileInformationByHandle and GetNamedPipeInfo tell of a handle, and the kind it is taken for.
 TEST(WindowsHandles, TellsTheKindOfAHandleAsWindowsDocumentsIt) {
-  namespace type = win32_file_type;
   struct Case {
     const char* what = "";
     HandleFacts facts;
@@ -24,40 +21,40 @@ TEST(WindowsHandles, TellsTheKindOfAHandleAsWindowsDocumentsIt) {
   const Case cases[] = {
       {"GetConsoleMode: succeeds on a console handle", {.console = true}, HandleKind::console},
       {"GetFileType: FILE_TYPE_DISK, a disk file",
-       {.file_type = type::disk},
+       {.file_type = FILE_TYPE_DISK},
        HandleKind::disk_file},
       {"GetFileInformationByHandle: FILE_ATTRIBUTE_DIRECTORY",
-       {.file_type = type::disk, .directory = true},
+       {.file_type = FILE_TYPE_DISK, .directory = true},
        HandleKind::directory},
       {"GetFileType: FILE_TYPE_CHAR, a character device such as NUL",
-       {.file_type = type::character},
+       {.file_type = FILE_TYPE_CHAR},
        HandleKind::other},
-      {"GetFileType: FILE_TYPE_UNKNOWN", {.file_type = type::unknown}, HandleKind::other},
+      {"GetFileType: FILE_TYPE_UNKNOWN", {.file_type = FILE_TYPE_UNKNOWN}, HandleKind::other},
       {"GetNamedPipeInfo: a pipe gives its buffer sizes",
-       {.file_type = type::pipe,
+       {.file_type = FILE_TYPE_PIPE,
         .pipe_info_given = true,
         .outgoing_buffer = 65536,
         .incoming_buffer = 8192},
        HandleKind::pipe,
        8192},
       {"GetNamedPipeInfo: a pipe whose outgoing buffer is allocated as needed (0)",
-       {.file_type = type::pipe, .pipe_info_given = true, .incoming_buffer = 1024},
+       {.file_type = FILE_TYPE_PIPE, .pipe_info_given = true, .incoming_buffer = 1024},
        HandleKind::pipe,
        1024},
       {"GetNamedPipeInfo: both buffers allocated as needed",
-       {.file_type = type::pipe, .pipe_info_given = true},
+       {.file_type = FILE_TYPE_PIPE, .pipe_info_given = true},
        HandleKind::pipe,
        assumed_pipe_buffer},
       {"GetNamedPipeInfo: a write-only handle without FILE_READ_ATTRIBUTES (an outbound server "
        "end, a client opened for writing only) fails with ERROR_ACCESS_DENIED",
-       {.file_type = type::pipe, .pipe_info_error = error::access_denied},
+       {.file_type = FILE_TYPE_PIPE, .pipe_info_error = ERROR_ACCESS_DENIED},
        HandleKind::pipe,
        assumed_pipe_buffer},
       {"GetFileType: FILE_TYPE_PIPE is also a socket, which GetNamedPipeInfo refuses",
-       {.file_type = type::pipe, .pipe_info_error = error::invalid_function},
+       {.file_type = FILE_TYPE_PIPE, .pipe_info_error = ERROR_INVALID_FUNCTION},
        HandleKind::other},
       {"GetNamedPipeInfo: a socket refused with another code",
-       {.file_type = type::pipe, .pipe_info_error = error::invalid_handle},
+       {.file_type = FILE_TYPE_PIPE, .pipe_info_error = ERROR_INVALID_HANDLE},
        HandleKind::other},
   };
   for (const Case& tried : cases) {

@@ -12,22 +12,22 @@ namespace {
 using Step = TransferVerdict::Step;
 
 bool is_end_of_pipe(std::uint32_t error) {
-  return error == win32_error::broken_pipe || error == win32_error::handle_eof ||
-         error == win32_error::pipe_not_connected;  // a named pipe's server disconnected
+  return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ||
+         error == ERROR_PIPE_NOT_CONNECTED;  // a named pipe's server disconnected
 }
 
 }  // namespace
 
 TransferVerdict judge_read(HandleKind kind, const Win32Transfer& transfer) {
   // A message larger than the read: this part is read, the rest follows.
-  const bool read = transfer.succeeded || transfer.error == win32_error::more_data;
+  const bool read = transfer.succeeded || transfer.error == ERROR_MORE_DATA;
   if (read && transfer.count != 0) return {Step::take};
-  if (kind == HandleKind::console && transfer.error == win32_error::operation_aborted) {
+  if (kind == HandleKind::console && transfer.error == ERROR_OPERATION_ABORTED) {
     return {Step::wait};
   }
   if (read) return {kind == HandleKind::pipe ? Step::wait : Step::end};
   if (is_end_of_pipe(transfer.error)) return {Step::end};
-  if (kind == HandleKind::pipe && transfer.error == win32_error::no_data) return {Step::wait};
+  if (kind == HandleKind::pipe && transfer.error == ERROR_NO_DATA) return {Step::wait};
   if (kind == HandleKind::directory) return {Step::fail, EISDIR};
   return {Step::fail, errno_for(transfer.error)};
 }
@@ -43,25 +43,25 @@ ErrorCode errno_for(std::uint32_t error) {
   switch (error) {
     // On a write, the reader has gone: the pipe is closed, being closed, or has nobody at its
     // other end.
-    case win32_error::broken_pipe:
-    case win32_error::no_data:
-    case win32_error::pipe_not_connected:
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
-    case win32_error::disk_full:
-    case win32_error::handle_disk_full:
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
       return ENOSPC;
-    case win32_error::access_denied:
-    case win32_error::lock_violation:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
       return EACCES;
-    case win32_error::invalid_handle:
+    case ERROR_INVALID_HANDLE:
       return EBADF;
-    case win32_error::write_protect:
+    case ERROR_WRITE_PROTECT:
       return EROFS;
-    case win32_error::file_too_large:
+    case ERROR_FILE_TOO_LARGE:
       return EFBIG;
-    case win32_error::disk_quota_exceeded:
+    case error_disk_quota_exceeded:
       return disk_quota_exceeded;
-    case win32_error::invalid_parameter:
+    case ERROR_INVALID_PARAMETER:
       return EINVAL;
     default:
       return windows_error(error);

@@ -1,19 +1,20 @@
 // What a read or a write on a Windows standard stream came to, judged from the codes the system
-// gave: portable, so that every system's tests try it.
+// gave, apart from the calls, so that the tests try every outcome.
 
 #pragma once
 
 #include <cstdint>
 
 #include "byte_streams.hpp"
-#include "win32_codes.hpp"
 #include "windows_handles.hpp"
 
 namespace cifre {
 
 // What the outcome of a read or a write on a Windows standard stream means, which depends on the
-// kind of handle as much as on the outcome. It is kept apart from the calls themselves, in
-// portable code, so that every outcome can be tried on any system.
+// kind of handle as much as on the outcome.
+
+// ERROR_DISK_QUOTA_EXCEEDED, as Microsoft's system error codes list it; MinGW-w64 lacks it.
+inline constexpr std::uint32_t error_disk_quota_exceeded = 1295;
 
 // What one ReadFile, ReadConsoleW or WriteFile call gave back.
 struct Win32Transfer {
