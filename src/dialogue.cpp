@@ -239,7 +239,7 @@ class DialogueBuffer {
   }
   DialogueBuffer(const DialogueBuffer&) = delete;
   DialogueBuffer& operator=(const DialogueBuffer&) = delete;
-  ~DialogueBuffer() { memory_.give_back(block_.memory); }
+  ~DialogueBuffer() { memory_.release(block_.memory); }
 
   [[nodiscard]] std::span<char> bytes() const { return bytes_; }
 

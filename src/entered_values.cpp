@@ -1,4 +1,4 @@
-// The entered-value list: its blocks, taken and given back.
+// The entered-value list: its blocks, taken and released.
 
 #include "entered_values.hpp"
 
@@ -18,7 +18,7 @@ EnteredValues::EnteredValues(std::size_t block_size, Memory& memory)
 EnteredValues::~EnteredValues() {
   for (Block* block = first_; block != nullptr;) {
     Block* const next = block->next;
-    if (block != first_ || !first_is_the_callers_) memory_.give_back(block);
+    if (block != first_ || !first_is_the_callers_) memory_.release(block);
     block = next;
   }
 }

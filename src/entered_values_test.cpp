@@ -40,7 +40,7 @@ std::vector<std::int32_t> visited(const EnteredValues& values) {
 
 // Every value comes back in order, whatever blocks hold it: the smallest block holds one widest
 // value, odd sizes leave every kind of gap at block ends, and the first block may be the
-// caller's, which is never given back (the sanitizers would say so).
+// caller's, which is never released (the sanitizers would say so).
 TEST(EnteredValues, HandsEveryValueBackInOrder) {
   std::vector<std::int32_t> many;
   for (std::int32_t value = -3000; value < 3000; value += 7) many.push_back(value * 1013);

@@ -21,7 +21,7 @@ Allocation take_largest(Memory& memory, std::size_t size) {
   while (refused - granted > 1) {
     const std::size_t middle = granted + (refused - granted) / 2;
     void* tried = memory.take(request(middle));
-    memory.give_back(tried);
+    memory.release(tried);
     (tried != nullptr ? granted : refused) = middle;
   }
   if (granted == 0) return {};

@@ -14,9 +14,9 @@ class Memory {
   virtual ~Memory() = default;
   // `size` bytes, aligned for any object, or null where they cannot be had.
   virtual void* take(std::size_t size) = 0;
-  // Gives back what take() gave, or nothing for null. It cannot fail, so that the destructors
+  // Frees what take() gave, or nothing for null. It cannot fail, so that the destructors
   // that call it need no way out of their own.
-  virtual void give_back(void* memory) noexcept = 0;
+  virtual void release(void* memory) noexcept = 0;
   // What it keeps beside each block it grants, so that a request can end on a page boundary.
   [[nodiscard]] virtual std::size_t bookkeeping() const = 0;
 };

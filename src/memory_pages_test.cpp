@@ -17,7 +17,7 @@ using test_support::FailingMemory;
 
 // Whatever is asked, up to SIZE_MAX, take_largest() gives the size asked where it is granted,
 // else the most whole pages (less malloc's bookkeeping) that the memory grants, else nothing;
-// and every block it tried is given back.
+// and every block it tried is released.
 TEST(TakeLargest, TakesTheMostThatMemoryGrantsForEverySize) {
   constexpr std::size_t page = memory_page;
   const auto pages = [](std::size_t count) {
@@ -52,7 +52,7 @@ TEST(TakeLargest, TakesTheMostThatMemoryGrantsForEverySize) {
     EXPECT_EQ(taken.size, tried.taken);
     EXPECT_EQ(taken.memory != nullptr, tried.taken != 0);
     EXPECT_EQ(memory.blocks_held, tried.taken != 0 ? 1 : 0);
-    memory.give_back(taken.memory);
+    memory.release(taken.memory);
   }
 }
 

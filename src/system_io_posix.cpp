@@ -159,7 +159,7 @@ class PosixMemory final : public Memory {
 #endif
     return memory;
   }
-  void give_back(void* memory) noexcept override { std::free(memory); }
+  void release(void* memory) noexcept override { std::free(memory); }
   // glibc's malloc keeps a size beside each block and aligns to two words.
   [[nodiscard]] std::size_t bookkeeping() const override { return 2 * sizeof(void*); }
 };

@@ -306,7 +306,7 @@ class WindowsOutput final : public OutputSink {
 class WindowsMemory final : public Memory {
  public:
   void* take(std::size_t size) override { return std::malloc(size); }
-  void give_back(void* memory) noexcept override { std::free(memory); }
+  void release(void* memory) noexcept override { std::free(memory); }
   // The C runtime's heap keeps a size beside each block and aligns to two words.
   [[nodiscard]] std::size_t bookkeeping() const override { return 2 * sizeof(void*); }
 };

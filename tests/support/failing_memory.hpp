@@ -34,7 +34,7 @@ class FailingMemory final : public Memory {
     if (memory != nullptr) ++blocks_held;
     return memory;
   }
-  void give_back(void* memory) noexcept override {
+  void release(void* memory) noexcept override {
     if (memory != nullptr) --blocks_held;
     std::free(memory);
   }
