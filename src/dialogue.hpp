@@ -11,6 +11,7 @@
 #include "memory_pages.hpp"
 #include "surroundings.hpp"
 #include "utf8.hpp"
+#include "value_text.hpp"
 
 namespace cifre {
 
@@ -23,10 +24,10 @@ inline constexpr int exit_failure = 1;
 // buffers often.
 struct DialogueSizes {
   // Large reads and writes make redirected input fast; the sizes matter less for a terminal.
-  // The output's holds two of the blocks it sends (bench/README.md says why), and the most room
-  // that a writer asks for besides, so that the second block can end where the buffer is full.
+  // The output's holds two of the blocks it sends (bench/README.md says why), and the room that
+  // writing a value asks for besides, so that the second block can end where the buffer is full.
   std::size_t input_buffer = std::size_t{128} << 10;
-  std::size_t output_buffer = (std::size_t{256} << 10) + 64;
+  std::size_t output_buffer = (std::size_t{256} << 10) + least_room_for_values;
   // Large blocks keep the cost of taking them, and their bookkeeping, negligible per entry.
   std::size_t store_block = std::size_t{1} << 21;
 };

@@ -19,11 +19,8 @@ void OutputBuffer::send(std::size_t bytes) {
 
 void OutputBuffer::make_room(std::size_t least) {
   send(up_to_boundary());
-  // The rest is short of a boundary: the next one is not reached.
   if (buffer_.size() - (end_ - begin_) < least) send(end_ - begin_);
-  const std::size_t rest = end_ - begin_;
-  // Where the rest goes to, as where the buffer starts again, its end falls on a boundary, if
-  // that leaves the room asked for.
+  const std::size_t rest = end_ - begin_;  // short of the next boundary
   std::size_t start = static_cast<std::size_t>(sent_ % boundary_);
   if (buffer_.size() - start - rest < least) start = 0;
   if (begin_ != start) {

@@ -93,8 +93,9 @@ class OutputBuffer {
     const ByteCount boundary = (sent_ + (end_ - begin_)) / boundary_ * boundary_;
     return boundary > sent_ ? static_cast<std::size_t>(boundary - sent_) : 0;
   }
-  // Makes room for `least` bytes at the buffer's end: sends what waits up to a boundary, and
-  // moves the rest to the buffer's start, or sends it all where that would leave too little.
+  // Makes room for `least` bytes at the buffer's end: sends what waits up to a boundary, or all
+  // of it where the rest would leave too little, and moves the rest to where the buffer's end
+  // falls on a boundary (the start, where that leaves too little).
   void make_room(std::size_t least);
   // Output is about to be written from `offset` on.
   void keep_copies_below(std::size_t offset) { copies_end_ = std::min(copies_end_, offset); }
