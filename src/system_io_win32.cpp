@@ -1,5 +1,5 @@
-// The system layer on Windows: the standard streams by their handles, the console in UTF-16, and
-// the waits that non-blocking pipes need.
+// The system layer on Windows: the standard streams by their handles, the console in UTF-16, the
+// waits that non-blocking pipes need, and Windows' own words for a failure.
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,10 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 
-#include "failure_reason_win32.hpp"
 #include "system_io.hpp"
+#include "user_texts.hpp"
 #include "utf8.hpp"
 #include "windows_handles.hpp"
 #include "windows_outcomes.hpp"
@@ -301,6 +302,29 @@ class WindowsOutput final : public OutputSink {
   // might never be taken.
   bool pipe_took_nothing_ = false;
 };
+
+// Windows' own words for a Windows failure, in the user's language, as UTF-8, and the C
+// library's for an errno value (see Surroundings::failure_words). Like strerror's, the text stays
+// valid until the next call.
+std::string_view windows_reason(ErrorCode error) {
+  if (error < windows_error_base) return c_library_reason(error);
+  constexpr std::size_t most_units = 512;
+  std::array<wchar_t, most_units> text{};
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code_to_show(error).number, 0, text.data(),
+                                      static_cast<DWORD>(text.size()), nullptr);
+  if (length == 0) return user_texts::unknown_failure;
+  std::array<char16_t, most_units> units{};
+  std::copy_n(text.begin(), length, units.begin());
+  static std::array<char, Utf16ToUtf8::most_bytes(most_units)> reason;
+  std::string_view converted(reason.data(),
+                             Utf16ToUtf8().convert(std::span(units).first(length), reason));
+  while (!converted.empty() &&
+         (converted.back() == '\n' || converted.back() == '\r' || converted.back() == ' ')) {
+    converted.remove_suffix(1);
+  }
+  return converted;
+}
 
 // The C runtime's malloc and free.
 class WindowsMemory final : public Memory {
