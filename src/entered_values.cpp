@@ -35,6 +35,7 @@ bool EnteredValues::start_block(std::size_t room) {
   // Where a whole block cannot be had, a smaller one uses up what memory is left, down to a page.
   const Allocation taken = take_largest(memory_, sizeof(Block) + room);
   if (taken.memory == nullptr) return false;
+  memory_.map_now(taken.memory, taken.size);
   append_block(static_cast<Block*>(taken.memory), taken.size - sizeof(Block));
   return true;
 }

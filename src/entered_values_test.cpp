@@ -73,6 +73,8 @@ TEST(EnteredValues, HandsEveryValueBackInOrder) {
                             [&](std::int32_t value) { return values.append(value); }));
     EXPECT_EQ(values.size(), tried.values.size());
     EXPECT_EQ(visited(values), tried.values);
+    // Each block taken is to be mapped at once; the caller's is not memory's to map.
+    EXPECT_EQ(memory.blocks_mapped, memory.blocks_held);
   }
 }
 
@@ -92,6 +94,10 @@ TEST(EnteredValues, UsesTheWholePagesThatMemoryHasLeft) {
       static_cast<std::size_t>(std::count(requests.begin(), requests.end(), requests.front()));
   EXPECT_GT(in_the_first_block, 4 * memory_page);
   EXPECT_LT(in_the_first_block, 5 * memory_page);
+  // The tries that found the size, each released at once, were not mapped: only the blocks.
+  EXPECT_GT(memory.calls, 2U);
+  EXPECT_EQ(memory.blocks_mapped, 2);
+  EXPECT_EQ(memory.blocks_held, 2);
 }
 
 }  // namespace

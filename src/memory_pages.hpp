@@ -17,6 +17,10 @@ class Memory {
   // Frees what take() gave, or nothing for null. It cannot fail, so that the destructors
   // that call it need no way out of their own.
   virtual void release(void* memory) noexcept = 0;
+  // The `size` bytes from `memory` on, which take() gave, are to be written through: where the
+  // system can, it maps their pages now, at once, rather than a fault at a time as they are
+  // first written. Nothing depends on it.
+  virtual void map_now(void* /*memory*/, std::size_t /*size*/) noexcept {}
   // What it keeps beside each block it grants, so that a request can end on a page boundary.
   [[nodiscard]] virtual std::size_t bookkeeping() const = 0;
 };

@@ -140,26 +140,27 @@ class PosixOutput final : public OutputSink {
   bool reader_left_ = false;
 };
 
-// malloc and free. The whole pages of a block are mapped at once, where the kernel can (Linux
-// 5.14 and later), rather than a page fault at a time as the values first touch them
-// (bench/README.md says what it gains).
+// malloc and free.
 class PosixMemory final : public Memory {
  public:
-  void* take(std::size_t size) override {
-    void* const memory = std::malloc(size);
+  void* take(std::size_t size) override { return std::malloc(size); }
+  void release(void* memory) noexcept override { std::free(memory); }
+  // The block's whole pages, where the kernel can (Linux 5.14 and later): elsewhere they are
+  // mapped as they are touched, as ever (bench/README.md says what it gains).
+  void map_now(void* memory, std::size_t size) noexcept override {
 #ifdef MADV_POPULATE_WRITE
     static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t to_first_page =
         (page - reinterpret_cast<std::uintptr_t>(memory) % page) % page;
     const std::size_t whole_pages = size > to_first_page ? (size - to_first_page) / page * page : 0;
-    // Where the kernel cannot, the pages are mapped as they are touched, as ever.
-    if (memory != nullptr && whole_pages != 0) {
+    if (whole_pages != 0) {
       (void)::madvise(static_cast<char*>(memory) + to_first_page, whole_pages, MADV_POPULATE_WRITE);
     }
+#else
+    (void)memory;
+    (void)size;
 #endif
-    return memory;
   }
-  void release(void* memory) noexcept override { std::free(memory); }
   // glibc's malloc keeps a size beside each block and aligns to two words.
   [[nodiscard]] std::size_t bookkeeping() const override { return 2 * sizeof(void*); }
 };
